@@ -4,14 +4,12 @@
 
 #include "app/display_mode.h"
 #include "app/frame_loop.h"
+#include "app/rain.h"
 #include "music/music_player.h"
-#include "picture/picture_layer.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/win32/win32.h"
 #include "platform/window/window.h"
-#include "render/frame_composition.h"
 #include "render/glyph_atlas.h"
-#include "render/rain_streams.h"
 #include "render/render_surfaces.h"
 
 namespace {
@@ -52,34 +50,18 @@ void startUp() {
     windowOpen(WindowSize.width, WindowSize.height, 32, 1, modeFlags | openFlags, 0);
     windowSetTitle(windowTitle.c_str());
     windowHandle = windowNativeHandle();
-    initGlyphRectangles();
-    createRenderSurfaces(windowHandle);
-    createGlyphResources();
-    createFpsLabel();
-    buildPictureLayer();
-    initStreams();
-    clearTrailLayer();
-    buildGlyphAtlas();
-    initFrameCounter();
+    buildRain(windowHandle);
     // The pointer goes to the top-left corner and is hidden; −1 leaves its confinement alone.
     if (fullScreen) windowSetMousePointer(-1, -1, 0, -1);
 }
 
 void shutDown() {
     stopMusic();
-    releaseLayer(TrailLayer);
-    releaseFpsLabel();
-    releaseLayer(FrameLayer);
-    releaseLayer(PictureLayer);
-    releaseWindowDc();
-    releaseGlyphAtlas();
+    releaseRain();
     GdiplusShutdown(gdiplusToken);
     windowSetMousePointer(-1, -1, 1, -1);
     unloadMusicLibrary();
-    freeGlyphTables();
-    freeStreamTable();
-    fpsLabel.clear();
-    fpsLabel.shrink_to_fit();
+    freeRainTables();
     windowTitle.clear();
     windowTitle.shrink_to_fit();
 }

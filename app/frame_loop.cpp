@@ -1,8 +1,8 @@
 #include "app/frame_loop.h"
 
 #include "app/frame_limiter.h"
+#include "app/rain.h"
 #include "platform/window/window.h"
-#include "render/frame_composition.h"
 #include "render/render_surfaces.h"
 
 uint16_t fps = 0;
@@ -39,6 +39,8 @@ void createFpsLabel() {
     labelRect = RECT{2, 2, 30, 15};
 }
 
+void drawFpsLabel() { DrawTextA(FrameLayer.dc, fpsLabel.c_str(), -1, &labelRect, DT_SINGLELINE); }
+
 void releaseFpsLabel() {
     SelectObject(FrameLayer.dc, previousFont);
     DeleteObject(labelFont);
@@ -47,9 +49,7 @@ void releaseFpsLabel() {
 void runFrameLoop() {
     labelTime = windowTimer();
     for (;;) {
-        composeFrame();
-        DrawTextA(FrameLayer.dc, fpsLabel.c_str(), -1, &labelRect, DT_SINGLELINE);
-        present();
+        drawRainFrame();
         if (windowTimer() - labelTime > labelPeriod) {
             renewLabel();
             labelTime = windowTimer();

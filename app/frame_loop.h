@@ -10,6 +10,7 @@ extern std::string fpsLabel;
 
 // The label's font and colours on FrameLayer's device context.
 void createFpsLabel();
+void drawFpsLabel();
 void releaseFpsLabel();
 
 // Composes, labels and presents frames at about 30 per second until a key is polled.

@@ -16,10 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "app/display_mode.h"
 #include "app/frame_loop.h"
+#include "app/rain.h"
 #include "bench/cairo_frame.h"
 #include "bench/frame_draws.h"
-#include "picture/picture_layer.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/window/window.h"
 #include "platform/window/window_offscreen.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-RECT labelRect{2, 2, 30, 15};
 constexpr int warmUpFrames = 800;  // past the highlight gate, into the first pulse
 constexpr int recordedFrames = 64;  // the draw lists cairo cycles through
 // The pulse is on from count 1000 to 2000; the frame benchmark keeps the count inside that span.
@@ -38,39 +38,26 @@ constexpr int32_t pulseSpanEnd = 1999, pulseSpanStart = 1001;
 
 Surface windowPixels{};  // the offscreen client area, as the last present left it
 std::vector<FrameDraws> recorded;
-double atlasFirstMs = 0;
+double buildRainMs = 0;  // the rain built once, atlas and picture layer included
 
 void keepWindowPixels(const Surface& clientArea, int64_t, void*) { windowPixels = clientArea; }
 
-void ourFrame() {
-    composeFrame();
-    DrawTextA(FrameLayer.dc, fpsLabel.c_str(), -1, &labelRect, DT_SINGLELINE);
-    present();
-}
-
-// The demo's start-up on the offscreen back-end, without the music and the question.
-void startSurfaces(int32_t windowWidth, int32_t windowHeight, uint16_t renderWidth, uint16_t renderHeight) {
+// The demo's start-up on the offscreen back-end, without the music and the question; the atlas
+// build, the first and coldest, is timed on its own.
+void startRain(const DisplayMode& mode) {
     OffscreenScript script;
     script.onPresent = keepWindowPixels;
     offscreenConfigure(script);
     ULONG_PTR token = 0;
     GdiplusStartupInput input;
     GdiplusStartup(&token, &input, nullptr);
-    WindowSize = {windowWidth, windowHeight};
-    RenderSize = {renderWidth, renderHeight};
+    WindowSize = mode.window;
+    RenderSize = mode.render;
     initGlyphMetrics();
-    windowOpen(windowWidth, windowHeight, 32, 1, 0x84, 0);
-    initGlyphRectangles();
-    createRenderSurfaces(windowNativeHandle());
-    createGlyphResources();
-    createFpsLabel();
-    buildPictureLayer();
-    initStreams();
-    clearTrailLayer();
+    windowOpen(WindowSize.width, WindowSize.height, 32, 1, mode.modeFlags | windowNoSwitching | windowHighPriority, 0);
     auto start = std::chrono::steady_clock::now();
-    buildGlyphAtlas();
-    atlasFirstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    initFrameCounter();
+    buildRain(windowNativeHandle());
+    buildRainMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     fpsLabel = "30 fps";
 }
 
@@ -78,14 +65,15 @@ void startSurfaces(int32_t windowWidth, int32_t windowHeight, uint16_t renderWid
 // records the draw lists of the next frames. False if a frame's draws could not be worked out.
 bool warmUpBoth() {
     for (int frame = 0; frame < warmUpFrames + recordedFrames; ++frame) {
-        StreamState before = captureStreamState();
-        ourFrame();
         FrameDraws draws;
-        if (!drawsSince(before, &draws)) return false;
+        recordGlyphDraws(&draws);
+        drawRainFrame();
+        recordGlyphDraws(nullptr);
+        draws.pulse = pulseSign == 1;
         drawCairoFrame(draws);
         if (frame >= warmUpFrames) recorded.push_back(std::move(draws));
     }
-    return true;
+    return glyphDrawsRecognised();
 }
 
 bool writePngs(const std::string& folder, const std::string& size) {
@@ -107,7 +95,7 @@ bool writePngs(const std::string& folder, const std::string& size) {
 
 void frame(benchmark::State& state) {
     for (auto _ : state) {
-        ourFrame();
+        drawRainFrame();
         if (frameCounter >= pulseSpanEnd) frameCounter = pulseSpanStart;
     }
 }
@@ -247,7 +235,7 @@ void printSummary(const SummaryReporter& reporter, const std::string& size) {
         print(name + "_ms", figure(name), 4);
     }
     print("atlas_ms", figure("glyph_atlas"), 3);
-    print("atlas_first_ms", atlasFirstMs, 3);
+    print("rain_build_ms", buildRainMs, 3);
 }
 
 // Takes --name=VALUE out of the arguments, leaving the rest for the benchmark library.
@@ -279,14 +267,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
 
-    if (fullScreen) startSurfaces(width, height, uint16_t(width / 2), uint16_t(height / 2));
-    else startSurfaces(800, 500, 800, 500);
+    startRain(chooseDisplayMode(fullScreen, width, height));
     if (!createCairoFrame()) {
         std::fputs("deluge_bench: cairo could not make its surfaces\n", stderr);
         return 1;
     }
     if (!warmUpBoth()) {
-        std::fputs("deluge_bench: a frame's glyph draws do not follow from its streams\n", stderr);
+        std::fputs("deluge_bench: a frame drew an image that is no glyph of the atlas\n", stderr);
         return 1;
     }
     std::string size = std::to_string(RenderSize.width) + "x" + std::to_string(RenderSize.height);

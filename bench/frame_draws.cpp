@@ -1,56 +1,49 @@
 #include "bench/frame_draws.h"
 
-#include <cmath>
+#include <unordered_map>
 
-#include "render/frame_composition.h"
 #include "render/render_surfaces.h"
+
+extern "C" GpStatus __real_GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width,
+                                             REAL height);
 
 namespace {
 
-int32_t nearest(double v) { return static_cast<int32_t>(std::lrint(v)); }
+struct AtlasCell {
+    uint16_t glyph;
+    GlyphVariant variant;
+};
 
-// The variant of a stamp: highlighted on lit picture pixels well inside the layer, past the gate.
-GlyphVariant stampVariant(const RainStream& s, int32_t counter) {
-    double w = RenderSize.width, h = RenderSize.height;
-    bool candidate =
-        s.x > 0 && s.y > 0 && s.x < w - glyphFontSize && s.y < h - glyphFontSize && counter > highlightGate;
-    if (!candidate || !PictureLayer.pixels) return Trail;
-    const auto* picture = static_cast<const uint32_t*>(PictureLayer.pixels);
-    return picture[nearest(s.x) + nearest(s.y) * int32_t(RenderSize.width)] != 0 ? Highlight : Trail;
+FrameDraws* recording = nullptr;
+std::unordered_map<const GpImage*, AtlasCell> atlasCells;
+bool recognised = true;
+
+void record(const GpGraphics* graphics, const GpImage* image, REAL x, REAL y) {
+    auto cell = atlasCells.find(image);
+    bool intoTrail = graphics == TrailLayer.graphics;
+    if (cell == atlasCells.end() || (!intoTrail && graphics != FrameLayer.graphics)) {
+        recognised = false;
+        return;
+    }
+    recording->draws.push_back({x, y, cell->second.glyph, cell->second.variant, intoTrail});
 }
 
 }  // namespace
 
-StreamState captureStreamState() {
-    StreamState state;
-    if (streams) state.streams.assign(streams, streams + streamCount);
-    state.currentGlyph = currentGlyph;
-    state.random = randomSource;
-    state.frameCounter = frameCounter;
-    return state;
+extern "C" GpStatus __wrap_GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width,
+                                             REAL height) {
+    if (recording) record(graphics, image, x, y);
+    return __real_GdipDrawImageRect(graphics, image, x, y, width, height);
 }
 
-bool drawsSince(const StreamState& before, FrameDraws* out) {
-    if (!streams || before.streams.size() != streamCount) return false;
-    out->draws.clear();
-    out->pulse = pulseSign == 1;
-    RandomSource random = before.random;
-    uint16_t glyph = before.currentGlyph;
-    for (uint16_t i = 0; i < streamCount; ++i) {
-        const RainStream& s = before.streams[i];
-        const RainStream& now = streams[i];
-        bool stamped = double(s.y) - s.lastStampY > cellHeight;
-        if (stamped) out->draws.push_back({s.x, s.y, glyph, stampVariant(s, before.frameCounter), true});
-        glyph = static_cast<uint16_t>(nearest(nextRandom(random) * glyphCount));
-        out->draws.push_back({s.x, s.y, glyph, Trail, false});
-        out->draws.push_back({s.x, s.y, glyph, Head, false});
-        auto fallen = static_cast<float>(double(s.y) + s.speed);
-        if (fallen > RenderSize.height) {
-            nextRandom(random);  // the new column
-            nextRandom(random);  // the new speed
-        } else if (now.y != fallen || now.x != s.x || stamped != (now.lastStampY != s.lastStampY)) {
-            return false;
-        }
-    }
-    return random.state == randomSource.state && glyph == currentGlyph;
+void recordGlyphDraws(FrameDraws* frame) {
+    recording = frame;
+    if (!frame) return;
+    frame->draws.clear();
+    atlasCells.clear();
+    for (uint16_t glyph = 0; glyph <= glyphCount; ++glyph)
+        for (unsigned variant = 0; variant < glyphVariantCount; ++variant)
+            atlasCells[glyphBitmap(glyph, GlyphVariant(variant))] = {glyph, GlyphVariant(variant)};
 }
+
+bool glyphDrawsRecognised() { return recognised; }

@@ -1,12 +1,11 @@
 #pragma once
-// The glyph draws of one of our frames, worked out from the streams before and after it, so that
-// another renderer can repeat exactly the same work.
+// The glyph draws of our frames, recorded as the stream pass makes them, so that another renderer
+// can repeat exactly the same work. The benchmark is linked with GdipDrawImageRect wrapped
+// (-Wl,--wrap): every call passes through the recorder on its way to our GDI+.
 #include <cstdint>
 #include <vector>
 
 #include "render/glyph_atlas.h"
-#include "render/rain_streams.h"
-#include "render/random_source.h"
 
 struct GlyphDraw {
     float x, y;
@@ -20,17 +19,10 @@ struct FrameDraws {
     bool pulse = false;            // the picture was OR-ed into the trails
 };
 
-// What decides a frame's draws: the streams, the glyph picked last, the random source, the count.
-struct StreamState {
-    std::vector<RainStream> streams;
-    uint16_t currentGlyph = 0;
-    RandomSource random{};
-    int32_t frameCounter = 0;
-};
+// Records the glyph draws that follow into `frame`, emptied first; null stops recording. Needs
+// the atlas built.
+void recordGlyphDraws(FrameDraws* frame);
 
-StreamState captureStreamState();
-
-// The draws of the frame composed since `before` was captured. Replays the frame's random picks
-// and checks the result against the streams now; false if they disagree (the rain changed its
-// rules and this needs to follow).
-bool drawsSince(const StreamState& before, FrameDraws* out);
+// False once a recorded draw was of an image that is no glyph bitmap, or not into TrailLayer or
+// FrameLayer: the recording would not repeat the frame.
+bool glyphDrawsRecognised();

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/frame_loop.h"
-#include "platform/gdiplus/gdiplus_testing.h"
+#include "tests/support/gdiplus_refusal.h"
 #include "platform/window/window.h"
 #include "render/render_surfaces.h"
 #include "tests/support/demo_child.h"
@@ -125,7 +125,7 @@ TEST(DemoRun, CloseBoxOrWaitingKeyEndsAfterTheFrame) {
 TEST(DemoRun, WithoutGdiplusOnlyTheQuestionIsSeen) {
     OffscreenScript script;
     script.messageBoxAnswers = {6};
-    DemoRun run = runDemoInChild(script, [] { gdiplusRefuseStartup(true); });
+    DemoRun run = runDemoInChild(script, [] { refuseGdiplusStartup(); });
     EXPECT_EQ(run.exitStatus, 0);
     std::vector<std::string> expected = {std::string(question) + " -> 6", "desktop size -> 1920x1080", "end 0"};
     EXPECT_EQ(journalOf(run), expected);

@@ -178,6 +178,9 @@ struct GpFontFamily;
 struct GpFontCollection;
 struct GpFont;
 
+// C linkage, as the real library's flat interface has.
+extern "C" {
+
 Status WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output);
 void WINAPI GdiplusShutdown(ULONG_PTR token);
 
@@ -229,4 +232,5 @@ GpStatus WINGDIPAPI GdipSetImageAttributesColorMatrix(GpImageAttributes* imageat
                                                       BOOL enableFlag, const ColorMatrix* colorMatrix,
                                                       const ColorMatrix* grayMatrix, ColorMatrixFlags flags);
 GpStatus WINGDIPAPI GdipDisposeImageAttributes(GpImageAttributes* imageattr);
+}  // extern "C"
 #endif

@@ -4,14 +4,12 @@
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdiplus/gdiplus_internal.h"
-#include "platform/gdiplus/gdiplus_testing.h"
 #include "platform/text/font_faces.h"
 
 namespace {
 
 struct StartupState {
     bool started = false;
-    bool refuse = false;  // set by tests
     ULONG_PTR token = 0;
 };
 
@@ -72,8 +70,6 @@ uint32_t blendOverStraight(uint32_t pixel, uint32_t color, uint32_t alpha) {
     return result;
 }
 
-void gdiplusRefuseStartup(bool refuse) { startup().refuse = refuse; }
-
 bool gdiplusReady(const char* call) {
     if (startup().started) return true;
     recordMisuse(call, "GDI+ is not started");
@@ -85,7 +81,7 @@ Status WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
     if (!token || !input) return InvalidParameter;
     if (input->GdiplusVersion < 1 || input->GdiplusVersion > 3) return UnsupportedGdiplusVersion;
     // Text needs FreeType; without it GDI+ cannot work.
-    if (state.refuse || !freetypeLibrary()) return GenericError;
+    if (!freetypeLibrary()) return GenericError;
     if (output) *output = GdiplusStartupOutput{nullptr, nullptr};
     state.started = true;
     *token = ++state.token;

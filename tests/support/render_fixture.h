@@ -1,12 +1,14 @@
 #pragma once
-// The rain's surroundings without the frame loop: GDI+ started, an offscreen 800 × 500 window,
-// the three layers, the glyph resources and the atlas. Everything is released again after the
-// test, and the live-object report must not have grown.
+// The rain without the frame loop: GDI+ started, an offscreen 800 × 500 window and the rain built
+// in it as the demo builds it, then an empty picture layer and no streams, which the tests set
+// up as they need. Everything is released again after the test, and the live-object report must
+// not have grown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "app/rain.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/objects/object_table.h"
 #include "platform/window/window.h"
@@ -24,26 +26,17 @@ protected:
         ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
         WindowSize = {800, 500};
         RenderSize = {800, 500};
-        ASSERT_TRUE(windowOpen(800, 500, 32, 1, 0x84, 0));
+        ASSERT_TRUE(windowOpen(800, 500, 32, 1, windowNoSwitching | windowHighPriority, 0));
         initGlyphMetrics();
-        initGlyphRectangles();
-        createRenderSurfaces(windowNativeHandle());
-        createGlyphResources();
-        createLayer(PictureLayer);
-        clearTrailLayer();
-        buildGlyphAtlas();
-        initFrameCounter();
+        buildRain(windowNativeHandle());
+        freeStreamTable();
+        fillLayer(PictureLayer, 0);
         misuseBefore = liveObjectReport().misuse.size();
     }
     void TearDown() override {
-        freeStreamTable();
-        releaseLayer(TrailLayer);
-        releaseLayer(FrameLayer);
-        releaseLayer(PictureLayer);
-        releaseWindowDc();
-        releaseGlyphAtlas();
-        freeGlyphTables();
+        releaseRain();
         GdiplusShutdown(token);
+        freeRainTables();
         LiveObjectReport report = liveObjectReport();
         EXPECT_EQ(report.misuse.size(), misuseBefore) << formatLiveObjectReport(report);
         EXPECT_TRUE(report.live.empty()) << formatLiveObjectReport(report);

@@ -1,0 +1,22 @@
+#pragma once
+// The running rain in one place: the start-up steps that build it in an open window, the frame
+// the loop shows, and its release. The demo calls these at their places in its start-up and
+// shutdown; the frame tool, the tests, the benchmark and the screensaver call them too, so that
+// none of them keeps its own copy of the order.
+#include "platform/win32/win32.h"
+
+// Builds the rain in `window` at the RenderSize and WindowSize already set: the glyph rectangles,
+// the render surfaces, the glyph resources with the composition's brushes, the label font, the
+// picture layer, the streams, the cleared trails, the atlas and the frame counter, in that
+// order. Needs GDI+ started and the glyph metrics set.
+void buildRain(HWND window);
+
+// One frame as the loop shows it: the composition, the label over it, and the present.
+void drawRainFrame();
+
+// Releases the layers, the label font, the window's device context, the atlas and the brushes,
+// in that order; before GDI+ shuts down.
+void releaseRain();
+
+// Frees the atlas, glyph text and stream tables and the label text; after releaseRain.
+void freeRainTables();
