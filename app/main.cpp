@@ -1,3 +1,5 @@
 #include "app/deluge.h"
+#include "platform/win32/win32.h"
 
-int main() { runDeluge(); }
+// The demo reads no command line.
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { runDeluge(); }

@@ -86,6 +86,10 @@ typedef struct tagRECT {
 #define HIGH_PRIORITY_CLASS 0x00000080u
 #define NORMAL_PRIORITY_CLASS 0x00000020u
 
+// The program's entry point, called once the process is set up (platform/window/entry_sdl.cpp
+// on Linux).
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
+
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 HANDLE WINAPI GetCurrentProcess();
