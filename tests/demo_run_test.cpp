@@ -131,6 +131,19 @@ TEST(DemoRun, WithoutGdiplusOnlyTheQuestionIsSeen) {
     EXPECT_EQ(journalOf(run), expected);
 }
 
+// A full-screen window of no size cannot open: the run ends there, with status 0.
+TEST(DemoRun, AnEmptyDesktopEndsTheRunAtTheOpen) {
+    OffscreenScript script;
+    script.messageBoxAnswers = {6};
+    script.desktopWidth = 0;
+    script.desktopHeight = 0;
+    DemoRun run = runDemoInChild(script);
+    EXPECT_EQ(run.exitStatus, 0);
+    std::vector<std::string> expected = {std::string(question) + " -> 6", "desktop size -> 0x0", "backend GDI",
+                                         "open 0 0 32 1 0x8D 0", "end 0"};
+    EXPECT_EQ(journalOf(run), expected);
+}
+
 // No label until more than 0.99 s have passed, then "01 fps" for about a second, then the
 // frames of the first full second.
 TEST(DemoRun, LabelTimeline) {

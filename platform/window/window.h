@@ -25,7 +25,8 @@ void windowDesktopSize(int32_t* width, int32_t* height);
 void windowSelectBackend(const char* name);
 
 // Opens the window, or the full-screen mode, with a client area of width × height. A process
-// that cannot open it is told so on stderr and ends with status 0.
+// that cannot open it is told so on stderr and ends with status 0. False, and nothing done,
+// while a window is open.
 bool windowOpen(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t pages, uint32_t modeFlags,
                 int32_t refreshRate);
 

@@ -66,8 +66,6 @@ void offscreenConfigure(const OffscreenScript& script) {
     s.clock = script.clockStart;
 }
 
-const std::vector<std::string>& offscreenJournal() { return state().journal; }
-
 void offscreenSetClock(double seconds) { state().clock = seconds; }
 
 int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
@@ -91,7 +89,12 @@ bool windowOpen(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t pag
                 int32_t refreshRate) {
     OffscreenWindow& s = state();
     note("open %d %d %d %d 0x%X %d", width, height, bitsPerPixel, pages, modeFlags, refreshRate);
-    if (s.open || width <= 0 || height <= 0) return false;
+    if (s.open) return false;
+    if (width <= 0 || height <= 0) {
+        std::fprintf(stderr, "%s: no display could be opened: the requested size %dx%d is empty\n", programName(),
+                     width, height);
+        windowEnd(0);
+    }
     s.open = true;
     s.width = width;
     s.height = height;

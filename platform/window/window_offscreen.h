@@ -26,8 +26,5 @@ struct OffscreenScript {
 
 void offscreenConfigure(const OffscreenScript& script);
 
-// One line per window-library and message-box call, for example "open 800 500 32 1 0x84 0".
-const std::vector<std::string>& offscreenJournal();
-
 // The simulated clock, in seconds.
 void offscreenSetClock(double seconds);
