@@ -2,11 +2,18 @@
 // positions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <vector>
 
+#include "platform/gdi/blit_kernels.h"
 #include "platform/gdiplus/fill_kernels.h"
 #include "platform/gdiplus/image_kernels.h"
+
+#if DELUGE_HAS_SSE2
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -32,6 +39,27 @@ std::vector<std::pair<const char*, PhaseKernel>> phaseKernels() {
 #endif
 #if DELUGE_HAS_AVX2
     if (processorHasAvx2()) kernels.push_back({"AVX2", blendPhasesAvx2});
+#endif
+    return kernels;
+}
+
+using RowKernel = void (*)(uint32_t*, const uint32_t*, int32_t);
+
+std::vector<std::pair<const char*, RowKernel>> orKernels() {
+    std::vector<std::pair<const char*, RowKernel>> kernels{{"dispatched", orRow}};
+#if DELUGE_HAS_SSE2
+    kernels.push_back({"SSE2", orRowSse2});
+#endif
+#if DELUGE_HAS_AVX2
+    if (processorHasAvx2()) kernels.push_back({"AVX2", orRowAvx2});
+#endif
+    return kernels;
+}
+
+std::vector<std::pair<const char*, RowKernel>> doubleKernels() {
+    std::vector<std::pair<const char*, RowKernel>> kernels{{"dispatched", doublePixels}};
+#if DELUGE_HAS_SSE2
+    kernels.push_back({"SSE2", doublePixelsSse2});
 #endif
     return kernels;
 }
@@ -87,6 +115,40 @@ TEST(FillKernels, BlendPhasesMatchesItsPlainTwin) {
             ASSERT_EQ(pixels, plain) << name << ", trial " << trial << " span " << from << ".." << to;
         }
     }
+}
+
+// Random rows at every start alignment and length, the tails included; the doubling is checked
+// with a guard word on each side, since its streaming stores take the row's alignment into
+// account.
+TEST(BlitKernels, OrAndDoublingMatchTheirPlainTwins) {
+    std::mt19937 random(13);
+    struct Twin {
+        const char* name;
+        RowKernel plain;
+        std::vector<std::pair<const char*, RowKernel>> kernels;
+    };
+    const Twin twins[] = {{"orRow", orRowPlain, orKernels()}, {"doublePixels", doublePixelsPlain, doubleKernels()}};
+    for (const Twin& twin : twins)
+        for (int trial = 0; trial < 2000; ++trial) {
+            auto count = int32_t(random() % 70);
+            auto offset = int32_t(random() % 8);  // words past a 32-byte boundary
+            std::vector<uint32_t> source(size_t(count) + 8);
+            for (uint32_t& p : source) p = uint32_t(random());
+            alignas(32) uint32_t start[2 * 80 + 16];
+            for (uint32_t& p : start) p = uint32_t(random());
+            std::vector<uint32_t> plain(start, start + std::size(start));
+            twin.plain(plain.data() + 1 + offset, source.data() + offset % 3, count);
+            for (auto [name, kernel] : twin.kernels) {
+                alignas(32) uint32_t dest[std::size(start)];
+                std::copy(std::begin(start), std::end(start), dest);
+                kernel(dest + 1 + offset, source.data() + offset % 3, count);
+#if DELUGE_HAS_SSE2
+                _mm_sfence();
+#endif
+                ASSERT_EQ(std::vector<uint32_t>(dest, dest + std::size(dest)), plain)
+                    << twin.name << " " << name << ", trial " << trial << " count " << count << " offset " << offset;
+            }
+        }
 }
 
 }  // namespace

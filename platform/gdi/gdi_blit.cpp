@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/cpu/vector_support.h"
+#include "platform/gdi/blit_kernels.h"
 #include "platform/gdi/gdi_internal.h"
 
 #if DELUGE_HAS_SSE2
@@ -20,62 +21,10 @@ bool ropOf(DWORD rop, Rop* out) {
     return true;
 }
 
-// SRCPAINT is a bitwise OR of all 32 bits, the fourth byte included. The loop vectorises; where
-// the processor has AVX2 the same loop runs twice as wide.
-void orRowDefault(uint32_t* dest, const uint32_t* source, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) dest[i] |= source[i];
-}
-
-#if DELUGE_HAS_AVX2
-DELUGE_AVX2_TARGET void orRowAvx2(uint32_t* dest, const uint32_t* source, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) dest[i] |= source[i];
-}
-#endif
-
-void orRow(uint32_t* dest, const uint32_t* source, int32_t count) {
-#if DELUGE_HAS_AVX2
-    if (processorHasAvx2()) return orRowAvx2(dest, source, count);
-#endif
-    orRowDefault(dest, source, count);
-}
-
 void applyRow(Rop rop, uint32_t* dest, const uint32_t* source, int32_t count) {
     if (rop == Rop::Copy) std::memmove(dest, source, static_cast<size_t>(count) * 4);
     else orRow(dest, source, count);
 }
-
-// dest[2i] = dest[2i + 1] = source[i] for i < count. The doubled frame goes to the screen and is
-// not read again here, so the vector version writes past the cache, which saves reading each
-// line in before it is written.
-void doublePixelsPlain(uint32_t* dest, const uint32_t* source, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) dest[2 * i] = dest[2 * i + 1] = source[i];
-}
-
-#if DELUGE_HAS_SSE2
-void doublePixels(uint32_t* dest, const uint32_t* source, int32_t count) {
-    int32_t i = 0;
-    // Streaming stores need 16-byte-aligned addresses; one pair more reaches one if any can.
-    if (reinterpret_cast<uintptr_t>(dest) % 16 == 8 && count > 0) {
-        dest[0] = dest[1] = source[0];
-        i = 1;
-    }
-    bool aligned = reinterpret_cast<uintptr_t>(dest + 2 * i) % 16 == 0;
-    for (; i + 4 <= count; i += 4) {
-        __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        auto* out = reinterpret_cast<__m128i*>(dest + 2 * i);
-        if (aligned) {
-            _mm_stream_si128(out, _mm_unpacklo_epi32(four, four));
-            _mm_stream_si128(out + 1, _mm_unpackhi_epi32(four, four));
-        } else {
-            _mm_storeu_si128(out, _mm_unpacklo_epi32(four, four));
-            _mm_storeu_si128(out + 1, _mm_unpackhi_epi32(four, four));
-        }
-    }
-    doublePixelsPlain(dest + 2 * i, source + i, count - i);
-}
-#else
-void doublePixels(uint32_t* dest, const uint32_t* source, int32_t count) { doublePixelsPlain(dest, source, count); }
-#endif
 
 // A source and destination that are both open for drawing, closed again on scope exit.
 struct BlitSurfaces {

@@ -1,0 +1,83 @@
+#include "platform/gdi/blit_kernels.h"
+
+#if DELUGE_HAS_SSE2
+#include <emmintrin.h>
+#endif
+#if DELUGE_HAS_AVX2
+#include <immintrin.h>
+#endif
+
+void orRowPlain(uint32_t* dest, const uint32_t* source, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) dest[i] |= source[i];
+}
+
+#if DELUGE_HAS_SSE2
+void orRowSse2(uint32_t* dest, const uint32_t* source, int32_t count) {
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        auto* to = reinterpret_cast<__m128i*>(dest + i);
+        __m128i from = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        _mm_storeu_si128(to, _mm_or_si128(_mm_loadu_si128(to), from));
+    }
+    orRowPlain(dest + i, source + i, count - i);
+}
+#endif
+
+#if DELUGE_HAS_AVX2
+DELUGE_AVX2_TARGET void orRowAvx2(uint32_t* dest, const uint32_t* source, int32_t count) {
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* to = reinterpret_cast<__m256i*>(dest + i);
+        __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        _mm256_storeu_si256(to, _mm256_or_si256(_mm256_loadu_si256(to), from));
+    }
+    orRowPlain(dest + i, source + i, count - i);
+}
+#endif
+
+void orRow(uint32_t* dest, const uint32_t* source, int32_t count) {
+#if DELUGE_HAS_AVX2
+    if (processorHasAvx2()) return orRowAvx2(dest, source, count);
+#endif
+#if DELUGE_HAS_SSE2
+    orRowSse2(dest, source, count);
+#else
+    orRowPlain(dest, source, count);
+#endif
+}
+
+void doublePixelsPlain(uint32_t* dest, const uint32_t* source, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) dest[2 * i] = dest[2 * i + 1] = source[i];
+}
+
+#if DELUGE_HAS_SSE2
+void doublePixelsSse2(uint32_t* dest, const uint32_t* source, int32_t count) {
+    int32_t i = 0;
+    // Streaming stores need 16-byte-aligned addresses; one pair more reaches one if any can.
+    if (reinterpret_cast<uintptr_t>(dest) % 16 == 8 && count > 0) {
+        dest[0] = dest[1] = source[0];
+        i = 1;
+    }
+    bool aligned = reinterpret_cast<uintptr_t>(dest + 2 * i) % 16 == 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        auto* out = reinterpret_cast<__m128i*>(dest + 2 * i);
+        if (aligned) {
+            _mm_stream_si128(out, _mm_unpacklo_epi32(four, four));
+            _mm_stream_si128(out + 1, _mm_unpackhi_epi32(four, four));
+        } else {
+            _mm_storeu_si128(out, _mm_unpacklo_epi32(four, four));
+            _mm_storeu_si128(out + 1, _mm_unpackhi_epi32(four, four));
+        }
+    }
+    doublePixelsPlain(dest + 2 * i, source + i, count - i);
+}
+#endif
+
+void doublePixels(uint32_t* dest, const uint32_t* source, int32_t count) {
+#if DELUGE_HAS_SSE2
+    doublePixelsSse2(dest, source, count);
+#else
+    doublePixelsPlain(dest, source, count);
+#endif
+}

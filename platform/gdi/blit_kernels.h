@@ -1,0 +1,27 @@
+#pragma once
+// The row kernels of BitBlt and StretchBlt: the OR of SRCPAINT and the doubling of an exact 2×
+// stretch. orRow and doublePixels run the fastest version this processor has; each vector
+// version must match the plain per-pixel one bit for bit.
+#include <cstdint>
+
+#include "platform/cpu/vector_support.h"
+
+// dest[i] |= source[i] for i < count: SRCPAINT is a bitwise OR of all 32 bits, the fourth byte
+// included.
+void orRow(uint32_t* dest, const uint32_t* source, int32_t count);
+void orRowPlain(uint32_t* dest, const uint32_t* source, int32_t count);
+#if DELUGE_HAS_SSE2
+void orRowSse2(uint32_t* dest, const uint32_t* source, int32_t count);
+#endif
+#if DELUGE_HAS_AVX2
+void orRowAvx2(uint32_t* dest, const uint32_t* source, int32_t count);  // with AVX2 only
+#endif
+
+// dest[2i] = dest[2i + 1] = source[i] for i < count. The doubled frame goes to the screen and is
+// not read again here, so the vector version writes past the cache, which saves reading each
+// line in before it is written; whoever reads the pixels next needs a store fence first.
+void doublePixels(uint32_t* dest, const uint32_t* source, int32_t count);
+void doublePixelsPlain(uint32_t* dest, const uint32_t* source, int32_t count);
+#if DELUGE_HAS_SSE2
+void doublePixelsSse2(uint32_t* dest, const uint32_t* source, int32_t count);
+#endif
