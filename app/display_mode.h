@@ -2,7 +2,7 @@
 // The sizes and window-library mode flags that follow from the answer to the display-mode question.
 #include <cstdint>
 
-#include "render/render_surfaces.h"
+#include "render/render_sizes.h"
 
 struct DisplayMode {
     ScreenSize window;

@@ -1,13 +1,38 @@
 #include "music/music_player.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/win32/win32.h"
 #include "platform/window/window.h"
 
-MusicPlayer musicPlayer{};
-
 namespace {
+
+// The entry points as the demo calls them: every argument a 32-bit value (the song a handle),
+// results in the low bits of a 32-bit register.
+typedef int(WINAPI* SoundInitProc)(int mixRate, int softwareChannels, unsigned int flags);
+typedef void*(WINAPI* LoadSongProc)(const char* fileName);
+typedef int(WINAPI* SetMasterVolumeProc)(void* song, int volume);
+typedef int(WINAPI* SetLoopingProc)(void* song, int looping);
+typedef int(WINAPI* PlaySongProc)(void* song);
+typedef int(WINAPI* FreeSongProc)(void* song);
+typedef void(WINAPI* SoundCloseProc)();
+
+struct MusicPlayer {
+    HMODULE library;
+    SoundInitProc soundInit;
+    LoadSongProc loadSong;
+    SetMasterVolumeProc setMasterVolume;
+    SetLoopingProc setLooping;
+    PlaySongProc playSong;
+    FreeSongProc freeSong;
+    SoundCloseProc soundClose;
+    int32_t musicStarted;  // -1 once the module was found and the sound output is ready
+    void* song;            // what the load answered, null included
+};
+
+MusicPlayer musicPlayer{};
 
 const char* const libraryFile = "fmod.dll";
 const char* const moduleFile = "kv-deluge.it";

@@ -20,6 +20,14 @@ void fillPictureColorTransform() {
     for (int i = 0; i < 5; ++i) pictureColorTransform.m[i][i] = diagonal[i];
 }
 
+// The picture decoded from the embedded block, or null.
+GpImage* loadEmbeddedPicture() {
+    std::string pictureText = readPictureText();
+    int32_t length = 0;
+    const uint8_t* bytes = decodeBase91(pictureText, length);
+    return imageFromMemory(bytes, length);
+}
+
 }  // namespace
 
 void buildPictureLayer() { buildPictureLayerFrom(loadEmbeddedPicture()); }
@@ -47,13 +55,6 @@ void buildPictureLayerFrom(GpImage* picture) {
     GdipDeleteGraphics(graphics);
     GdipDisposeImage(picture);
     GdipDisposeImageAttributes(attributes);
-}
-
-GpImage* loadEmbeddedPicture() {
-    std::string pictureText = readPictureText();
-    int32_t length = 0;
-    const uint8_t* bytes = decodeBase91(pictureText, length);
-    return imageFromMemory(bytes, length);
 }
 
 GpImage* imageFromMemory(const uint8_t* bytes, int32_t length) {

@@ -17,9 +17,6 @@ void buildPictureLayer();
 // picture. A null picture leaves the layer all 0.
 void buildPictureLayerFrom(GpImage* picture);
 
-// The picture decoded from the embedded block, or null.
-GpImage* loadEmbeddedPicture();
-
 // A GDI+ image of the picture file in `bytes`, or null when the bytes are not a picture GDI+
 // reads. The bytes are copied into a global memory block that is kept until the process ends.
 GpImage* imageFromMemory(const uint8_t* bytes, int32_t length);

@@ -5,11 +5,11 @@ ScreenSize WindowSize{};
 RenderLayer TrailLayer{};
 RenderLayer FrameLayer{};
 RenderLayer PictureLayer{};
-HDC windowDc = nullptr;
-BITMAPINFO layerBitmapInfo{};
 
 namespace {
 
+HDC windowDc = nullptr;
+BITMAPINFO layerBitmapInfo{};
 HWND surfaceWindow = nullptr;  // the window whose device context windowDc is
 
 void fillLayerBitmapInfo() {

@@ -260,7 +260,7 @@ TEST(RenderSurfaces, PresentDoublesTheFrameLayerOntoTheWindow) {
     ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
     WindowSize = {1366, 768};
     RenderSize = {683, 384};
-    ASSERT_TRUE(windowOpen(1366, 768, 32, 1, 0x8D, 0));
+    ASSERT_TRUE(windowOpen(1366, 768, 32, 1, windowFullScreen | windowNoSwitching | windowFrameless | windowHighPriority, 0));
     createRenderSurfaces(windowNativeHandle());
     createLayer(PictureLayer);
     ASSERT_NE(TrailLayer.graphics, nullptr);

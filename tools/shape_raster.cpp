@@ -107,8 +107,6 @@ PixelBox figureBounds(const Figure& figure) {
     return b;
 }
 
-}  // namespace
-
 bool shapeContains(const Shape& s, double x, double y) {
     switch (s.kind) {
     case Shape::Kind::RoundRect: return roundRectContains(s, x, y);
@@ -131,6 +129,8 @@ bool figureContains(const Figure& figure, double x, double y) {
     }
     return inside;
 }
+
+}  // namespace
 
 std::vector<RgbaPixel> rasterise(const std::vector<Figure>& figures, uint32_t width, uint32_t height) {
     constexpr int grid = 4;  // samples per pixel side

@@ -33,8 +33,6 @@ Shape polygon(std::vector<Point> corners);
 Shape waveBand(double left, double right, double centreY, double amplitude, double wavelength, double phase,
                double thickness);
 
-bool shapeContains(const Shape& shape, double x, double y);
-
 // One step of a figure: a shape added to it or cut out of what the earlier steps made.
 struct FigureStep {
     Shape shape;
@@ -48,8 +46,6 @@ struct Figure {
     RgbaPixel topColour{}, bottomColour{};
     double gradientTop = 0, gradientBottom = 1;
 };
-
-bool figureContains(const Figure& figure, double x, double y);
 
 // Paints the figures in order, later ones over earlier ones, onto a fully transparent image.
 // Each pixel's alpha is the share of its 16 samples that some figure covers; its colour is the

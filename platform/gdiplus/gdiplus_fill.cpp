@@ -3,7 +3,6 @@
 #include <cmath>
 #include <new>
 
-#include "platform/gdi/gdi_internal.h"
 #include "platform/gdiplus/fill_kernels.h"
 #include "platform/gdiplus/gdiplus_internal.h"
 

@@ -202,7 +202,6 @@ GpStatus WINGDIPAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride,
         return InvalidParameter;
     Image* image = new (std::nothrow) Image;
     if (!image) return OutOfMemory;
-    image->format = format;
     image->premultiplied = format == PixelFormat32bppPARGB;
     image->surface.width = width;
     image->surface.height = height;

@@ -10,7 +10,6 @@
 struct Image {
     Surface surface;
     void* memory = nullptr;  // owned pixels, or null when the caller supplied them
-    PixelFormat format = PixelFormat32bppARGB;
     bool premultiplied = false;
     // Owned pixels in premultiplied form, as image draws read them: made on the first draw of
     // the image and made again after something was drawn into it.

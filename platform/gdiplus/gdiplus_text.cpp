@@ -19,7 +19,6 @@
 namespace {
 
 struct StringFormat {
-    INT flags = 0;
     StringAlignment align = StringAlignmentNear;
     StringAlignment lineAlign = StringAlignmentNear;
 };
@@ -147,13 +146,13 @@ void deleteTextObject(ObjectKind kind, void* object) {
 }
 
 GpStatus WINGDIPAPI GdipCreateStringFormat(INT formatAttributes, LANGID language, GpStringFormat** format) {
-    (void)language;  // one line of one character or a few: no language-specific layout
+    (void)language;          // one line of one character or a few: no language-specific layout
+    (void)formatAttributes;  // no format flag changes such a line here
     if (!format) return InvalidParameter;
     *format = nullptr;
     if (!gdiplusReady("GdipCreateStringFormat")) return GdiplusNotInitialized;
     StringFormat* made = new (std::nothrow) StringFormat;
     if (!made) return OutOfMemory;
-    made->flags = formatAttributes;
     *format = handleCast<GpStringFormat*>(registerObject(ObjectKind::StringFormat, made, "GdipCreateStringFormat"));
     return Ok;
 }
