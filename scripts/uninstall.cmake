@@ -2,8 +2,9 @@
 #
 #   DESTDIR=... cmake -DPREFIX=/usr/local -P scripts/uninstall.cmake
 #
-# Only our files are taken out of the shared folders (bin, share/applications, the icon theme);
-# the demo's own folder lib/deluge goes too once it is empty.
+# Only our files are taken out of the shared folders (bin, share/applications, the icon theme,
+# xscreensaver's folders, the manual); our own folders lib/deluge and share/doc/deluge-demo go
+# too once they are empty.
 if(NOT PREFIX)
   message(FATAL_ERROR "uninstall: PREFIX is not set")
 endif()
@@ -11,7 +12,10 @@ set(root "$ENV{DESTDIR}${PREFIX}")
 
 file(GLOB icons "${root}/share/icons/hicolor/*/apps/deluge-demo.png")
 set(files bin/deluge lib/deluge/deluge lib/deluge/fmod.dll lib/deluge/kv-deluge.it
-  share/applications/deluge-demo.desktop)
+  share/applications/deluge-demo.desktop libexec/xscreensaver/deluge-saver
+  share/xscreensaver/config/deluge-saver.xml share/applications/screensavers/deluge-saver.desktop
+  share/man/man6/deluge.6.gz share/man/man6/deluge-saver.6.gz share/doc/deluge-demo/copyright
+  share/doc/deluge-demo/changelog.gz share/lintian/overrides/deluge-demo)
 list(TRANSFORM files PREPEND "${root}/")
 foreach(path IN LISTS files icons)
   if(EXISTS "${path}" OR IS_SYMLINK "${path}")
@@ -20,7 +24,10 @@ foreach(path IN LISTS files icons)
   endif()
 endforeach()
 
-file(GLOB left "${root}/lib/deluge/*")
-if(IS_DIRECTORY "${root}/lib/deluge" AND NOT left)
-  file(REMOVE_RECURSE "${root}/lib/deluge")
-endif()
+# Our own folders, once empty.
+foreach(folder lib/deluge share/doc/deluge-demo)
+  file(GLOB left "${root}/${folder}/*")
+  if(IS_DIRECTORY "${root}/${folder}" AND NOT left)
+    file(REMOVE_RECURSE "${root}/${folder}")
+  endif()
+endforeach()

@@ -54,7 +54,10 @@ files_below() { (cd "$1" && find . ! -type d | sed 's|^\./||' | sort); }
 expected_files() {
   local size
   printf '%s\n' "$1/bin/deluge" "$1/lib/deluge/deluge" "$1/lib/deluge/fmod.dll" "$1/lib/deluge/kv-deluge.it" \
-    "$1/share/applications/deluge-demo.desktop"
+    "$1/share/applications/deluge-demo.desktop" "$1/libexec/xscreensaver/deluge-saver" \
+    "$1/share/xscreensaver/config/deluge-saver.xml" "$1/share/applications/screensavers/deluge-saver.desktop" \
+    "$1/share/man/man6/deluge.6.gz" "$1/share/man/man6/deluge-saver.6.gz" "$1/share/doc/deluge-demo/copyright" \
+    "$1/share/doc/deluge-demo/changelog.gz" "$1/share/lintian/overrides/deluge-demo"
   for size in 48 128 256; do echo "$1/share/icons/hicolor/${size}x$size/apps/deluge-demo.png"; done
 }
 
@@ -70,6 +73,23 @@ desktop=$root/share/applications/deluge-demo.desktop
 desktop-file-validate "$desktop" >"$work/validate" 2>&1 || fail "desktop-file-validate: $(cat "$work/validate")"
 grep -qx 'Exec=deluge' "$desktop" && grep -qx 'Icon=deluge-demo' "$desktop" ||
   fail "the menu entry does not start bin/deluge with the icon deluge-demo"
+# The screensaver: its entry for the MATE and Xfce screensavers starts the installed program in
+# the daemon's window; its xscreensaver description offers every option of the program.
+saver_entry=$root/share/applications/screensavers/deluge-saver.desktop
+desktop-file-validate "$saver_entry" >"$work/validate" 2>&1 || fail "desktop-file-validate: $(cat "$work/validate")"
+grep -qx "Exec=$prefix/libexec/xscreensaver/deluge-saver -root" "$saver_entry" && grep -qx 'Categories=Screensaver;' "$saver_entry" ||
+  fail "the screensaver entry does not start $prefix/libexec/xscreensaver/deluge-saver -root: $(cat "$saver_entry")"
+[ -x "$root/libexec/xscreensaver/deluge-saver" ] || fail "the screensaver is not executable"
+description=$root/share/xscreensaver/config/deluge-saver.xml
+for option in '<command arg="-root"/>' 'arg="-scale %"' 'arg-set="-fps"' 'arg-set="-music"'; do
+  grep -qF "$option" "$description" || fail "the xscreensaver description lacks $option"
+done
+# Every manual page is well formed: man reports no problem in it.
+for page in deluge deluge-saver; do
+  problems=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/share/man/man6/$page.6.gz" 2>&1 >/dev/null)
+  [ -z "$problems" ] || fail "the manual page $page has problems: $problems"
+done
+
 for size in 48 128 256; do
   # The PNG signature, then width and height in the IHDR chunk.
   header=$(od -An -tx1 -N24 "$root/share/icons/hicolor/${size}x$size/apps/deluge-demo.png" | tr -d ' \n')
@@ -189,7 +209,8 @@ for package in libsdl2-2.0-0 libfreetype6 libfontconfig1 libspng0 libopenmpt0 fo
 done
 # Every library that the demo or its sound library links comes from a package in Depends.
 mkdir "$work/unpacked" && dpkg-deb -x "$deb" "$work/unpacked" || fail "cannot unpack $deb"
-for binary in "$work/unpacked/usr/lib/deluge/deluge" "$work/unpacked/usr/lib/deluge/fmod.dll"; do
+for binary in "$work/unpacked/usr/lib/deluge/deluge" "$work/unpacked/usr/lib/deluge/fmod.dll" \
+  "$work/unpacked/usr/libexec/xscreensaver/deluge-saver"; do
   for library in $(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     path=$(ldd "$binary" | awk -v lib="$library" '$1 == lib {print $3}')
     owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null)
@@ -198,4 +219,8 @@ for binary in "$work/unpacked/usr/lib/deluge/deluge" "$work/unpacked/usr/lib/del
       fail "$(basename "$binary") links $library (${owner:-no package}), which Depends lacks: $depends"
   done
 done
+# The package as Debian checks it: lintian reports no error and no warning.
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps installs it)"
+lintian "$deb" >"$work/lintian" 2>&1 || fail "lintian failed: $(tail -n 5 "$work/lintian")"
+grep -E '^[EW]: ' "$work/lintian" && fail "lintian reports errors or warnings: $(grep -E '^[EW]: ' "$work/lintian")"
 echo "install test: ok"
