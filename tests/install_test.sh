@@ -167,6 +167,15 @@ until window=$(window_id "$title") && [ -n "$window" ] &&
   [ $SECONDS -lt $deadline ] || fail "no window \"$title\" within 10 s"
   sleep 0.05
 done
+# A dock knows the running demo by its menu entry: the window's class is the entry's
+# StartupWMClass, and the window carries the icon.
+window=$(window_id "$title")
+wm_class=$(xprop -id "$window" WM_CLASS 2>/dev/null)
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+[ -n "$startup_class" ] && [[ $wm_class == *", \"$startup_class\""* ]] ||
+  fail "the window's class ($wm_class) is not the menu entry's StartupWMClass ($startup_class)"
+icon=$(xprop -id "$window" _NET_WM_ICON 2>/dev/null | head -n 1)
+[[ $icon == *"Icon (128 x 128)"* ]] || fail "the window carries no 128x128 icon: $icon"
 # Let the music play for a while: the demo finds its module in its working folder.
 sleep 2
 xdotool key --window "$(window_id "$title")" q 2>/dev/null
