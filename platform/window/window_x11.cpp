@@ -82,6 +82,8 @@ int onXIoError(Display*) {
 bool connect() {
     X11Window& s = state();
     if (s.display) return true;
+    // Until a window is open a termination signal ends the process at once: nothing is made yet.
+    endOnTerminationSignals();
     s.display = XOpenDisplay(nullptr);
     if (!s.display) return false;
     XSetErrorHandler(onXError);
