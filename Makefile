@@ -33,8 +33,11 @@ bench: build
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
+# Takes away what the last `make install` put in place, as build/install_manifest.txt lists it;
+# give it the same PREFIX and DESTDIR.
 uninstall:
-	DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -P scripts/uninstall.cmake
+	DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -DMANIFEST="$(BUILD_DIR)/install_manifest.txt" \
+	  -P scripts/uninstall.cmake
 
 # A Debian package of the demo, build/deluge-demo_VERSION_ARCH.deb.
 package: build

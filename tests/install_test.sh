@@ -166,7 +166,8 @@ xvfb_pid=""
 
 # ---- make uninstall ----------------------------------------------------------------------
 
-DESTDIR=$stage cmake -DPREFIX="$prefix" -P "$source_dir/scripts/uninstall.cmake" >>"$work/install.log" 2>&1 ||
+DESTDIR=$stage cmake -DPREFIX="$prefix" -DMANIFEST="$build_dir/install_manifest.txt" \
+  -P "$source_dir/scripts/uninstall.cmake" >>"$work/install.log" 2>&1 ||
   fail "uninstalling failed"
 left=$(files_below "$stage")
 [ -z "$left" ] || fail "uninstalling left files behind: $left"
