@@ -45,7 +45,7 @@ package: build
 
 # The 32-bit Windows build with MinGW-w64: build-win32/run/deluge.exe.
 windows:
-	@scripts/install-windows-deps
+	@scripts/install-deps windows
 	@cmake -S . -B $(WINDOWS_BUILD_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
 	  -DDELUGE_LINUX_BUILD_DIR=$(CURDIR)/$(BUILD_DIR) >/dev/null
 	@cmake --build $(WINDOWS_BUILD_DIR)
@@ -53,7 +53,7 @@ windows:
 # The Windows build tested under Wine (CTest's wine.*), compared with the Linux build; at most 5
 # minutes.
 test-windows: build windows
-	@scripts/install-windows-deps wine
+	@scripts/install-deps wine
 	timeout -k 10 300 ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/: any
