@@ -1,0 +1,47 @@
+// png-census [--scale 1|2] [--hatch native|wine] FILE.png
+//
+// Prints the pixel classes of a screenshot on one line, for the shell checks of the X-driven
+// tests: width height light_in_label light_outside pixels_outside hatch_on pattern_places
+// hatch_off uneven. Exit 2 on bad arguments, 1 when the file cannot be read.
+#include "tests/tools/png_census.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+int main(int argc, char** argv) {
+  int scale = 1;
+  census::Hatch hatch = census::Hatch::Native;
+  const char* path = nullptr;
+  bool ok = true;
+  for (int i = 1; i < argc && ok; ++i) {
+    if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+      const std::string value = argv[++i];
+      ok = value == "1" || value == "2";
+      scale = value == "2" ? 2 : 1;
+    } else if (std::strcmp(argv[i], "--hatch") == 0 && i + 1 < argc) {
+      const std::string value = argv[++i];
+      ok = value == "native" || value == "wine";
+      hatch = value == "wine" ? census::Hatch::Wine : census::Hatch::Native;
+    } else if (!path && argv[i][0] != '-') {
+      path = argv[i];
+    } else {
+      ok = false;
+    }
+  }
+  if (!ok || !path) {
+    std::fprintf(stderr, "usage: png-census [--scale 1|2] [--hatch native|wine] FILE.png\n");
+    return 2;
+  }
+  std::vector<std::uint8_t> rgb;
+  int width = 0, height = 0;
+  std::string error;
+  if (!census::readPng(path, rgb, width, height, error)) {
+    std::fprintf(stderr, "png-census: %s\n", error.c_str());
+    return 1;
+  }
+  const census::Counts c = census::count(rgb, width, height, scale, hatch);
+  std::printf("%d %d %ld %ld %ld %ld %ld %ld %ld\n", c.width, c.height, c.lightInLabel, c.lightOutside,
+              c.outside, c.hatchOn, c.patternPlaces, c.hatchOff, c.uneven);
+  return 0;
+}
