@@ -40,3 +40,17 @@ add_executable(rain-trace tests/support/rain_trace.cpp)
 deluge_target_options(rain-trace)
 target_link_libraries(rain-trace PRIVATE deluge_system deluge_platform_win32)
 set_target_properties(rain-trace PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+
+# libopenmpt for 32-bit Windows, static, from Debian's source package of the Linux version:
+# built once into build-win32/libopenmpt/ by its script, which returns at once after that.
+set(LIBOPENMPT_WIN32 ${CMAKE_BINARY_DIR}/libopenmpt/prefix)
+execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-libopenmpt-win32 ${CMAKE_BINARY_DIR}
+  RESULT_VARIABLE libopenmpt_result)
+if(NOT libopenmpt_result EQUAL 0)
+  message(FATAL_ERROR "libopenmpt for Windows could not be built (scripts/build-libopenmpt-win32)")
+endif()
+add_library(libopenmpt_win32 STATIC IMPORTED)
+set_target_properties(libopenmpt_win32 PROPERTIES
+  IMPORTED_LOCATION ${LIBOPENMPT_WIN32}/lib/libopenmpt.a
+  INTERFACE_INCLUDE_DIRECTORIES ${LIBOPENMPT_WIN32}/include
+  INTERFACE_LINK_LIBRARIES "ole32;rpcrt4")
