@@ -16,7 +16,7 @@ add_library(deluge_platform_win32 STATIC
 deluge_target_options(deluge_platform_win32)
 target_link_libraries(deluge_platform_win32 PUBLIC user32 gdi32 gdiplus ole32 kernel32)
 
-# build-win32/run/ is the demo's working folder; the user puts their own fmod.dll there.
+# build-win32/run/ is the demo's working folder, with our fmod.dll beside the demo.
 set(DELUGE_RUN_DIR ${CMAKE_BINARY_DIR}/run)
 add_executable(deluge WIN32 app/main.cpp)
 deluge_target_options(deluge)
@@ -54,3 +54,15 @@ set_target_properties(libopenmpt_win32 PROPERTIES
   IMPORTED_LOCATION ${LIBOPENMPT_WIN32}/lib/libopenmpt.a
   INTERFACE_INCLUDE_DIRECTORIES ${LIBOPENMPT_WIN32}/include
   INTERFACE_LINK_LIBRARIES "ole32;rpcrt4")
+
+# Our fmod.dll: the same song logic as on Linux, played through waveOut on a thread of its own.
+# fmod.def exports the seven entry points and nothing else; the C and C++ runtimes are linked
+# in, so that it needs only system DLLs.
+add_library(deluge_soundlib SHARED platform/soundlib/sound_library.cpp
+  platform/soundlib/sound_output_waveout.cpp platform/soundlib/fmod.def)
+deluge_target_options(deluge_soundlib)
+target_link_libraries(deluge_soundlib PRIVATE libopenmpt_win32 winmm)
+target_link_options(deluge_soundlib PRIVATE -static)
+set_target_properties(deluge_soundlib PROPERTIES PREFIX "" OUTPUT_NAME fmod SUFFIX .dll
+  RUNTIME_OUTPUT_DIRECTORY ${DELUGE_RUN_DIR} ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/soundlib)
+add_dependencies(deluge deluge_soundlib)
