@@ -14,7 +14,7 @@ add_library(deluge_platform_win32 STATIC
   platform/window/window_common.cpp
   platform/window/window_win32.cpp)
 deluge_target_options(deluge_platform_win32)
-target_link_libraries(deluge_platform_win32 PUBLIC user32 gdi32 gdiplus ole32 kernel32)
+target_link_libraries(deluge_platform_win32 PUBLIC user32 gdi32 gdiplus ole32 kernel32 winmm)
 
 # build-win32/run/ is the demo's working folder, with our fmod.dll beside the demo.
 set(DELUGE_RUN_DIR ${CMAKE_BINARY_DIR}/run)
