@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure build run test bench install uninstall package windows test-windows test-sanitize fuzz clean
+.PHONY: all deps configure build run test bench install uninstall package windows windows-dist test-windows test-sanitize fuzz clean
 
 all: build
 
@@ -40,11 +40,18 @@ uninstall:
 package: build
 	cmake --build $(BUILD_DIR) --target package
 
-# The 32-bit Windows build with MinGW-w64: build-win32/run/deluge.exe.
-windows:
+# The 32-bit Windows build with MinGW-w64: build-win32/run/deluge.exe and our fmod.dll. The
+# Linux build comes first: it draws the icon. libopenmpt for Windows is built once, the first
+# time (scripts/build-libopenmpt-win32, a few minutes).
+windows: build
 	@scripts/install-windows-deps
-	@cmake -S . -B $(WINDOWS_BUILD_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+	@cmake -S . -B $(WINDOWS_BUILD_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+	  -DDELUGE_HOST_BUILD=$(CURDIR)/$(BUILD_DIR) >/dev/null
 	@cmake --build $(WINDOWS_BUILD_DIR)
+
+# The zip a Windows user unpacks and runs: build-win32/deluge-demo-1.42-win32.zip.
+windows-dist: windows
+	@cmake --build $(WINDOWS_BUILD_DIR) --target windows-dist
 
 # The Windows build smoke-tested under Wine, compared with the Linux build; at most 5 minutes.
 test-windows: build windows

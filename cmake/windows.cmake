@@ -18,7 +18,17 @@ target_link_libraries(deluge_platform_win32 PUBLIC user32 gdi32 gdiplus ole32 ke
 
 # build-win32/run/ is the demo's working folder, with our fmod.dll beside the demo.
 set(DELUGE_RUN_DIR ${CMAKE_BINARY_DIR}/run)
-add_executable(deluge WIN32 app/main.cpp)
+# Its icon comes from the Linux build (DELUGE_HOST_BUILD, which `make windows` builds first),
+# where tools/make_icon.cpp draws it through our own graphics layer.
+if(NOT DELUGE_HOST_BUILD)
+  message(FATAL_ERROR "DELUGE_HOST_BUILD is not set: the Linux build folder whose icons/deluge-demo.ico "
+    "the Windows build takes (make windows sets it)")
+endif()
+set(DELUGE_WINDOWS_ICON ${DELUGE_HOST_BUILD}/icons/deluge-demo.ico)
+enable_language(RC)
+configure_file(cmake/deluge.rc.in ${CMAKE_BINARY_DIR}/deluge.rc @ONLY)
+set_source_files_properties(${CMAKE_BINARY_DIR}/deluge.rc PROPERTIES OBJECT_DEPENDS ${DELUGE_WINDOWS_ICON})
+add_executable(deluge WIN32 app/main.cpp ${CMAKE_BINARY_DIR}/deluge.rc)
 deluge_target_options(deluge)
 target_link_libraries(deluge PRIVATE deluge_system deluge_platform_win32)
 set_target_properties(deluge PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DELUGE_RUN_DIR})
@@ -66,3 +76,34 @@ target_link_options(deluge_soundlib PRIVATE -static)
 set_target_properties(deluge_soundlib PROPERTIES PREFIX "" OUTPUT_NAME fmod SUFFIX .dll
   RUNTIME_OUTPUT_DIRECTORY ${DELUGE_RUN_DIR} ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/soundlib)
 add_dependencies(deluge deluge_soundlib)
+
+# `make windows-dist`: build-win32/deluge-demo-VERSION-win32.zip, one folder with the demo and our
+# fmod.dll (both stripped of their symbols), the module, a readme and the licences of what is
+# linked in, as Debian ships them.
+set(DELUGE_DIST_NAME deluge-demo-${PROJECT_VERSION}-win32)
+set(DELUGE_DIST_DIR ${CMAKE_BINARY_DIR}/dist/${DELUGE_DIST_NAME})
+set(DELUGE_DIST_ZIP ${CMAKE_BINARY_DIR}/${DELUGE_DIST_NAME}.zip)
+configure_file(cmake/readme-win32.txt ${CMAKE_BINARY_DIR}/dist/readme.txt @ONLY NEWLINE_STYLE CRLF)
+set(DELUGE_DIST_LICENCES
+  ${LIBOPENMPT_WIN32}/LICENSE libopenmpt.txt
+  /usr/share/doc/mingw-w64-i686-dev/copyright mingw-w64-runtime.txt
+  /usr/share/doc/gcc-mingw-w64-i686-win32-runtime/copyright gcc-runtime-libgcc-libstdc++.txt)
+set(licence_copies)
+set(licence_files)
+while(DELUGE_DIST_LICENCES)
+  list(POP_FRONT DELUGE_DIST_LICENCES from to)
+  list(APPEND licence_copies COMMAND ${CMAKE_COMMAND} -E copy ${from} ${DELUGE_DIST_DIR}/licences/${to})
+  list(APPEND licence_files ${from})
+endwhile()
+add_custom_command(OUTPUT ${DELUGE_DIST_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${DELUGE_DIST_DIR} ${DELUGE_DIST_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${DELUGE_DIST_DIR}/licences
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:deluge> $<TARGET_FILE:deluge_soundlib> ${DELUGE_MODULE}
+    ${CMAKE_BINARY_DIR}/dist/readme.txt ${DELUGE_DIST_DIR}/
+  COMMAND ${CMAKE_STRIP} ${DELUGE_DIST_DIR}/deluge.exe ${DELUGE_DIST_DIR}/fmod.dll
+  ${licence_copies}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/dist
+    ${CMAKE_COMMAND} -E tar cf ${DELUGE_DIST_ZIP} --format=zip ${DELUGE_DIST_NAME}
+  DEPENDS deluge deluge_soundlib ${DELUGE_MODULE} ${CMAKE_BINARY_DIR}/dist/readme.txt ${licence_files}
+  VERBATIM)
+add_custom_target(windows-dist DEPENDS ${DELUGE_DIST_ZIP})
