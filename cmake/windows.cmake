@@ -77,6 +77,23 @@ set_target_properties(deluge_soundlib PROPERTIES PREFIX "" OUTPUT_NAME fmod SUFF
   RUNTIME_OUTPUT_DIRECTORY ${DELUGE_RUN_DIR} ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/soundlib)
 add_dependencies(deluge deluge_soundlib)
 
+# The glyph atlas as the demo builds it on the GDI+ it runs on, written as one PNG sheet
+# (scripts/wine-test).
+add_executable(atlas-sheet tests/support/atlas_sheet.cpp)
+deluge_target_options(atlas-sheet)
+target_link_libraries(atlas-sheet PRIVATE deluge_system deluge_platform_win32)
+set_target_properties(atlas-sheet PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+
+# For comparing what the two sound libraries play (scripts/wine-test): the demo's calls into
+# fmod.dll from a small program, and a winmm.dll double that writes what waveOut is given.
+add_executable(play-module tests/support/play_module.cpp)
+deluge_target_options(play-module)
+set_target_properties(play-module PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_library(winmm_double SHARED tests/double/winmm_double.cpp tests/double/winmm_double.def)
+deluge_target_options(winmm_double)
+set_target_properties(winmm_double PROPERTIES PREFIX "" OUTPUT_NAME winmm SUFFIX .dll
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/double/winmm ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/double/winmm)
+
 # `make windows-dist`: build-win32/deluge-demo-VERSION-win32.zip, one folder with the demo and our
 # fmod.dll (both stripped of their symbols), the module, a readme and the licences of what is
 # linked in, as Debian ships them.
