@@ -54,7 +54,7 @@ windows-dist: windows
 	@cmake --build $(WINDOWS_BUILD_DIR) --target windows-dist
 
 # The Windows build smoke-tested under Wine, compared with the Linux build; at most 5 minutes.
-test-windows: build windows
+test-windows: build windows-dist
 	@scripts/install-windows-deps wine
 	timeout -k 10 300 scripts/wine-test $(WINDOWS_BUILD_DIR) $(BUILD_DIR)
 
