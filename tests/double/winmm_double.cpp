@@ -3,7 +3,8 @@
 // What the buffers written hold, from the first sample that is not zero on, goes as it is to
 // the file WINMM_DOUBLE_FILE until the file holds WINMM_DOUBLE_BYTES bytes; each buffer comes
 // back done at once, so the output runs as fast as the library mixes. Past the limit buffers
-// stay queued until waveOutReset. Only 16-bit PCM opens.
+// stay queued until waveOutReset. Only 16-bit PCM opens, and nothing when WINMM_DOUBLE_REFUSE
+// is set (as where no sound device is).
 // The declarations are our own, from the documented layout of the calls.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -31,7 +32,7 @@ struct WaveHeader {  // WAVEHDR
 
 constexpr DWORD headerDone = 0x01, headerPrepared = 0x02, headerInQueue = 0x10;
 constexpr DWORD callbackTypeMask = 0x70000, callbackEvent = 0x50000, formatQuery = 0x01;
-constexpr UINT noError = 0, invalidHandle = 5, invalidParameter = 11, badFormat = 32;
+constexpr UINT noError = 0, invalidHandle = 5, noDriver = 6, invalidParameter = 11, badFormat = 32;
 
 struct Device {
     bool open = false;
@@ -56,6 +57,7 @@ extern "C" {
 __attribute__((stdcall)) UINT waveOutOpen(void** handle, UINT, const WaveFormat* format, DWORD_PTR callback,
                                           DWORD_PTR, DWORD flags) {
     if (!format) return invalidParameter;
+    if (std::getenv("WINMM_DOUBLE_REFUSE")) return noDriver;
     if (format->formatTag != 1 || format->bitsPerSample != 16) return badFormat;
     if (flags & formatQuery) return noError;
     if (!handle || device.open) return invalidParameter;
