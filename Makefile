@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure build run test bench install uninstall package windows test-windows test-sanitize fuzz clean
+.PHONY: all deps configure build run test bench install uninstall package windows windows-dist test-windows test-sanitize fuzz clean
 
 all: build
 
@@ -43,16 +43,22 @@ uninstall:
 package: build
 	cmake --build $(BUILD_DIR) --target package
 
-# The 32-bit Windows build with MinGW-w64: build-win32/run/deluge.exe.
-windows:
+# The 32-bit Windows build with MinGW-w64: build-win32/run/deluge.exe and our fmod.dll. The
+# Linux build comes first: it draws the icon, and the Wine tests compare with it. libopenmpt for
+# Windows is built once, the first time (scripts/build-libopenmpt-win32, a few minutes).
+windows: build
 	@scripts/install-deps windows
 	@cmake -S . -B $(WINDOWS_BUILD_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
 	  -DDELUGE_LINUX_BUILD_DIR=$(CURDIR)/$(BUILD_DIR) >/dev/null
 	@cmake --build $(WINDOWS_BUILD_DIR)
 
-# The Windows build tested under Wine (CTest's wine.*), compared with the Linux build; at most 5
-# minutes.
-test-windows: build windows
+# The zip a Windows user unpacks and runs: build-win32/deluge-demo-1.42-win32.zip.
+windows-dist: windows
+	@cmake --build $(WINDOWS_BUILD_DIR) --target windows-dist
+
+# The Windows build and its zip tested under Wine (CTest's wine.*), compared with the Linux
+# build; at most 5 minutes once built.
+test-windows: build windows-dist
 	@scripts/install-deps wine
 	timeout -k 10 300 ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure
 

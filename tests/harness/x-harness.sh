@@ -224,11 +224,11 @@ screenshot() {
 }
 
 # frame_census FILE SCALE [native|wine]: the pixel classes of a screenshot of the demo's frame
-# (tests/tools/png_census.h), read into census_* variables.
+# as the given renderer draws it (tests/tools/png_census.h), read into census_* variables.
 frame_census() {
-  local file=$1 scale=$2 hatch=${3:-native} counts
+  local file=$1 scale=$2 renderer=${3:-native} counts
   [ -x "${census_tool:-}" ] || fail "no png-census program '${census_tool:-}' (build first)"
-  counts=$("$census_tool" --scale "$scale" --hatch "$hatch" "$file") || fail "cannot read the pixels of $file"
+  counts=$("$census_tool" --scale "$scale" --renderer "$renderer" "$file") || fail "cannot read the pixels of $file"
   read -r census_width census_height census_light_in census_light_out census_outside census_hatch_on \
     census_places census_hatch_off census_uneven <<<"$counts"
   log "pixels of $file: size ${census_width}x$census_height, light in the label $census_light_in," \

@@ -3,18 +3,22 @@
 #include <spng.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace census {
 
 namespace {
 
-bool isHatch(const std::uint8_t* p, Hatch hatch) {
-  if (hatch == Hatch::Wine) return p[0] == 0 && p[2] == 0 && p[1] >= 0x33 && p[1] <= 0x3A;
+bool isHatch(const std::uint8_t* p, Renderer renderer) {
+  if (renderer == Renderer::Wine) return p[0] == 0 && p[2] == 0 && p[1] >= 0x33 && p[1] <= 0x3A;
   return p[0] <= 0x0F && p[2] <= 0x0F && p[1] >= 0x33 && p[1] <= 0x3F;
 }
 
-bool isLight(const std::uint8_t* p) { return p[0] > 0xC0 && p[1] > 0xC0 && p[2] > 0xC0; }
+bool isLight(const std::uint8_t* p, Renderer renderer) {
+  const std::uint8_t above = renderer == Renderer::Wine ? 0x60 : 0xC0;
+  return p[0] > above && p[1] > above && p[2] > above;
+}
 
 bool samePixel(const std::uint8_t* a, const std::uint8_t* b) {
   return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
@@ -22,7 +26,7 @@ bool samePixel(const std::uint8_t* a, const std::uint8_t* b) {
 
 }  // namespace
 
-Counts count(const std::vector<std::uint8_t>& rgb, int width, int height, int scale, Hatch hatch) {
+Counts count(const std::vector<std::uint8_t>& rgb, int width, int height, int scale, Renderer renderer) {
   Counts c;
   c.width = width;
   c.height = height;
@@ -34,7 +38,7 @@ Counts count(const std::vector<std::uint8_t>& rgb, int width, int height, int sc
         if (!samePixel(p, corner)) ++c.uneven;
       }
       const int x = X / scale, y = Y / scale;
-      const bool light = isLight(p);
+      const bool light = isLight(p, renderer);
       if (x >= 2 && x < 30 && y >= 2 && y < 15) {
         if (light) ++c.lightInLabel;
         continue;
@@ -44,13 +48,41 @@ Counts count(const std::vector<std::uint8_t>& rgb, int width, int height, int sc
       const bool onPattern = (y % 2 == 0 && x % 4 == 0) || (y % 2 == 1 && x % 4 == 2);
       if (onPattern) {
         ++c.patternPlaces;
-        if (isHatch(p, hatch)) ++c.hatchOn;
-      } else if (isHatch(p, hatch)) {
+        if (isHatch(p, renderer)) ++c.hatchOn;
+      } else if (isHatch(p, renderer)) {
         ++c.hatchOff;
       }
     }
   }
   return c;
+}
+
+std::string checkAtlasHeads(const std::vector<std::uint8_t>& rgb, int width, int height) {
+  constexpr int cell = 12, glyphs = 56, first = 0xFF66;
+  if (width != 3 * cell || height != glyphs * cell)
+    return "the sheet is " + std::to_string(width) + "x" + std::to_string(height) + ", not 36x672";
+  std::map<std::vector<std::uint8_t>, int> seen;
+  char message[96];
+  for (int glyph = 0; glyph < glyphs; ++glyph) {
+    std::vector<std::uint8_t> shape;
+    bool ink = false;
+    for (int y = glyph * cell; y < (glyph + 1) * cell; ++y) {
+      const std::uint8_t* row = &rgb[(static_cast<std::size_t>(y) * width + cell) * 3];
+      shape.insert(shape.end(), row, row + cell * 3);
+    }
+    for (std::uint8_t channel : shape) ink = ink || channel > 0x40;
+    if (!ink) {
+      std::snprintf(message, sizeof message, "the Head glyph U+%04X has no ink", first + glyph);
+      return message;
+    }
+    auto [earlier, added] = seen.emplace(shape, glyph);
+    if (!added) {
+      std::snprintf(message, sizeof message, "the Head glyphs U+%04X and U+%04X are alike", first + earlier->second,
+                    first + glyph);
+      return message;
+    }
+  }
+  return "";
 }
 
 bool readPng(const std::string& path, std::vector<std::uint8_t>& rgb, int& width, int& height,

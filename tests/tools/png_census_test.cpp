@@ -9,7 +9,7 @@
 
 namespace {
 
-using census::Hatch;
+using census::Renderer;
 
 struct Image {
   int width, height;
@@ -64,7 +64,7 @@ TEST(PngCensus, CountsADoubledFrameReadFromAPngFile) {
   int width = 0, height = 0;
   std::string error;
   ASSERT_TRUE(census::readPng(writePng(frame, "census-frame.png").string(), rgb, width, height, error)) << error;
-  const census::Counts c = census::count(rgb, width, height, 2, Hatch::Native);
+  const census::Counts c = census::count(rgb, width, height, 2, Renderer::Native);
 
   // The label's rectangle x 2..29, y 2..14 holds 28 x 13 frame pixels of the 32 x 16.
   const long outside = (32 * 16 - 28 * 13) * 4;
@@ -103,11 +103,51 @@ TEST(PngCensus, HatchColours) {
   for (const Case& k : cases) {
     Image pixel(1, 1);
     pixel.set(0, 0, k.r, k.g, k.b);
-    EXPECT_EQ(census::count(pixel.rgb, 1, 1, 1, Hatch::Native).hatchOn, k.native ? 1 : 0)
+    EXPECT_EQ(census::count(pixel.rgb, 1, 1, 1, Renderer::Native).hatchOn, k.native ? 1 : 0)
         << int(k.r) << "," << int(k.g) << "," << int(k.b);
-    EXPECT_EQ(census::count(pixel.rgb, 1, 1, 1, Hatch::Wine).hatchOn, k.wine ? 1 : 0)
+    EXPECT_EQ(census::count(pixel.rgb, 1, 1, 1, Renderer::Wine).hatchOn, k.wine ? 1 : 0)
         << int(k.r) << "," << int(k.g) << "," << int(k.b);
   }
+}
+
+// Light is all channels above 0xC0 natively, above 0x60 under Wine (one pixel outside the label).
+TEST(PngCensus, LightByRenderer) {
+  struct Case {
+    std::uint8_t level;
+    bool native, wine;
+  } cases[] = {{0xFF, true, true}, {0xC1, true, true}, {0xC0, false, true}, {0x61, false, true}, {0x60, false, false}};
+  for (const Case& k : cases) {
+    Image pixel(1, 1);
+    pixel.set(0, 0, k.level, k.level, k.level);
+    EXPECT_EQ(census::count(pixel.rgb, 1, 1, 1, Renderer::Native).lightOutside, k.native ? 1 : 0) << int(k.level);
+    EXPECT_EQ(census::count(pixel.rgb, 1, 1, 1, Renderer::Wine).lightOutside, k.wine ? 1 : 0) << int(k.level);
+  }
+}
+
+// An atlas sheet whose Head cells are all inked and different passes; a blank cell, two alike
+// cells (boxes for missing glyphs) or a sheet of the wrong size do not.
+TEST(PngCensus, AtlasHeadsNeedInkAndNoTwoAlike) {
+  auto sheet = [] {
+    Image image(36, 672);
+    for (int glyph = 0; glyph < 56; ++glyph)  // a different diagonal dot pattern in each Head cell
+      for (int bit = 0; bit < 6; ++bit)
+        if ((glyph + 1) >> bit & 1) image.set(12 + bit * 2, glyph * 12 + bit, 0xFF, 0xFF, 0xFF);
+    return image;
+  };
+  Image good = sheet();
+  EXPECT_EQ(census::checkAtlasHeads(good.rgb, 36, 672), "");
+  Image blank = sheet();
+  for (int x = 12; x < 24; ++x)
+    for (int y = 12 * 5; y < 12 * 6; ++y) blank.set(x, y, 0x40, 0x40, 0x40);  // not above 0x40
+  EXPECT_EQ(census::checkAtlasHeads(blank.rgb, 36, 672), "the Head glyph U+FF6B has no ink");
+  Image alike = sheet();
+  for (int x = 12; x < 24; ++x)
+    for (int y = 0; y < 12; ++y) {
+      const std::uint8_t* from = &alike.rgb[(static_cast<std::size_t>(y + 12 * 9) * 36 + x) * 3];
+      alike.set(x, y + 12 * 2, from[0], from[1], from[2]);
+    }
+  EXPECT_EQ(census::checkAtlasHeads(alike.rgb, 36, 672), "the Head glyphs U+FF68 and U+FF6F are alike");
+  EXPECT_EQ(census::checkAtlasHeads(good.rgb, 36, 660), "the sheet is 36x660, not 36x672");
 }
 
 TEST(PngCensus, ANonPngFileIsAnError) {
