@@ -61,16 +61,16 @@ std::string checkAtlasHeads(const std::vector<std::uint8_t>& rgb, int width, int
   constexpr int cell = 12, glyphs = 56, first = 0xFF66;
   if (width != 3 * cell || height != glyphs * cell)
     return "the sheet is " + std::to_string(width) + "x" + std::to_string(height) + ", not 36x672";
-  std::map<std::vector<std::uint8_t>, int> seen;
+  std::map<std::string, int> seen;  // each cell's bytes, and the glyph they were first seen in
   char message[96];
   for (int glyph = 0; glyph < glyphs; ++glyph) {
-    std::vector<std::uint8_t> shape;
+    std::string shape;
     bool ink = false;
     for (int y = glyph * cell; y < (glyph + 1) * cell; ++y) {
       const std::uint8_t* row = &rgb[(static_cast<std::size_t>(y) * width + cell) * 3];
-      shape.insert(shape.end(), row, row + cell * 3);
+      shape.append(reinterpret_cast<const char*>(row), cell * 3);
     }
-    for (std::uint8_t channel : shape) ink = ink || channel > 0x40;
+    for (unsigned char channel : shape) ink = ink || channel > 0x40;
     if (!ink) {
       std::snprintf(message, sizeof message, "the Head glyph U+%04X has no ink", first + glyph);
       return message;
