@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure build run test bench install uninstall package windows test-windows test-sanitize fuzz clean
+.PHONY: all deps configure build run test bench install uninstall package windows windows-dist test-windows test-sanitize fuzz clean
 
 all: build
 
@@ -33,27 +33,38 @@ bench: build
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
+# Takes away what the last `make install` put in place, as build/install_manifest.txt lists it;
+# give it the same PREFIX and DESTDIR.
 uninstall:
-	DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -P scripts/uninstall.cmake
+	DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -DMANIFEST="$(BUILD_DIR)/install_manifest.txt" \
+	  -P scripts/uninstall.cmake
 
 # A Debian package of the demo, build/deluge-demo_VERSION_ARCH.deb.
 package: build
 	cmake --build $(BUILD_DIR) --target package
 
-# The 32-bit Windows build with MinGW-w64: build-win32/run/deluge.exe.
-windows:
-	@scripts/install-windows-deps
-	@cmake -S . -B $(WINDOWS_BUILD_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+# The 32-bit Windows build with MinGW-w64: build-win32/run/deluge.exe and our fmod.dll. The
+# Linux build comes first: it draws the icon, and the Wine tests compare with it. libopenmpt for
+# Windows is built once, the first time (scripts/build-libopenmpt-win32, a few minutes).
+windows: build
+	@scripts/install-deps windows
+	@cmake -S . -B $(WINDOWS_BUILD_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+	  -DDELUGE_LINUX_BUILD_DIR=$(CURDIR)/$(BUILD_DIR) >/dev/null
 	@cmake --build $(WINDOWS_BUILD_DIR)
 
-# The Windows build smoke-tested under Wine, compared with the Linux build; at most 5 minutes.
-test-windows: build windows
-	@scripts/install-windows-deps wine
-	timeout -k 10 300 scripts/wine-test $(WINDOWS_BUILD_DIR) $(BUILD_DIR)
+# The zip a Windows user unpacks and runs: build-win32/deluge-demo-1.42-win32.zip.
+windows-dist: windows
+	@cmake --build $(WINDOWS_BUILD_DIR) --target windows-dist
+
+# The Windows build and its zip tested under Wine (CTest's wine.*), compared with the Linux
+# build; at most 5 minutes once built.
+test-windows: build windows-dist
+	@scripts/install-deps wine
+	timeout -k 10 300 ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/: any
 # report fails the test. Leaks inside other libraries are suppressed by tests/lsan.supp. The
-# install test is left out: its package check would find libasan among the demo's libraries.
+# install tests are left out: the package check would find libasan among the demo's libraries.
 # SDL's window surface is kept off OpenGL: Mesa's drivers, unloaded at SDL_Quit, would leave
 # leaks that no suppression can name.
 SANITIZE_BUILD_DIR := build-sanitize
@@ -64,7 +75,7 @@ SANITIZER_ENV := SDL_FRAMEBUFFER_ACCELERATION=0 \
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DDELUGE_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@$(SANITIZER_ENV) cmake --build $(SANITIZE_BUILD_DIR)
-	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure --timeout 600 -E '^install$$'
+	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure --timeout 600 -E '^install\.'
 
 # Fuzzing with libFuzzer: clang builds build-fuzz/ with AddressSanitizer and UBSan, and each
 # fuzzer runs FUZZ_SECONDS over build-fuzz/corpus/NAME/ (what it found) and fuzz/corpus/NAME/.

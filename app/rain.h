@@ -8,7 +8,8 @@
 // Builds the rain in `window` at the RenderSize and WindowSize already set: the glyph rectangles,
 // the render surfaces, the glyph resources with the composition's brushes, the label font, the
 // picture layer, the streams, the cleared trails, the atlas and the frame counter, in that
-// order. Needs GDI+ started and the glyph metrics set.
+// order. Needs GDI+ started and the glyph metrics set. A tool that only needs what the rain
+// draws with may pass no window; it must not present then.
 void buildRain(HWND window);
 
 // One frame as the loop shows it: the composition, the label over it, and the present.

@@ -43,12 +43,16 @@ constexpr unsigned int initFlags = 0;
 constexpr int songVolume = 128;  // of 256
 constexpr int loopingOn = -1;    // all bits set
 
-// A path relative to the working folder that can be opened for reading.
+// A path relative to the working folder that can be opened for reading. A folder of that name
+// is no such file: Windows refuses to open it, while a POSIX fopen succeeds and only the first
+// read fails, so one byte is read (an empty file ends without an error and counts).
 bool fileCanBeRead(const char* name) {
     std::FILE* file = std::fopen(name, "rb");
     if (!file) return false;
+    std::fgetc(file);
+    bool readable = !std::ferror(file);
     std::fclose(file);
-    return true;
+    return readable;
 }
 
 template <typename Proc> Proc entryPoint(HMODULE library, const char* decoratedName) {

@@ -1,23 +1,43 @@
-# Removes what the install rules put under PREFIX (below DESTDIR when that is set):
+# Removes what the last install from a build folder put in place, as CMake's install manifest
+# there lists it:
 #
-#   DESTDIR=... cmake -DPREFIX=/usr/local -P scripts/uninstall.cmake
+#   DESTDIR=... cmake -DPREFIX=/usr/local -DMANIFEST=build/install_manifest.txt -P scripts/uninstall.cmake
 #
+# The manifest names each file under the install's prefix; CMake leaves DESTDIR out of it (3.25
+# does), so DESTDIR is put in front here, and a path that carries it already is taken as it is.
+# When a listed file is not below PREFIX the last install went elsewhere, and nothing is removed.
 # Only our files are taken out of the shared folders (bin, share/applications, the icon theme,
 # xscreensaver's folders, the manual); our own folders lib/deluge and share/doc/deluge-demo go
 # too once they are empty.
 if(NOT PREFIX)
   message(FATAL_ERROR "uninstall: PREFIX is not set")
 endif()
-set(root "$ENV{DESTDIR}${PREFIX}")
+if(NOT MANIFEST)
+  message(FATAL_ERROR "uninstall: MANIFEST is not set")
+endif()
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "uninstall: nothing was installed from this build (no ${MANIFEST})")
+endif()
+string(REGEX REPLACE "/+$" "" prefix "${PREFIX}")
+set(destdir "$ENV{DESTDIR}")
+set(root "${destdir}${prefix}")
 
-file(GLOB icons "${root}/share/icons/hicolor/*/apps/deluge-demo.png")
-set(files bin/deluge lib/deluge/deluge lib/deluge/fmod.dll lib/deluge/kv-deluge.it
-  share/applications/deluge-demo.desktop libexec/xscreensaver/deluge-saver
-  share/xscreensaver/config/deluge-saver.xml share/applications/screensavers/deluge-saver.desktop
-  share/man/man6/deluge.6.gz share/man/man6/deluge-saver.6.gz share/doc/deluge-demo/copyright
-  share/doc/deluge-demo/changelog.gz share/lintian/overrides/deluge-demo)
-list(TRANSFORM files PREPEND "${root}/")
-foreach(path IN LISTS files icons)
+file(STRINGS "${MANIFEST}" listed)
+set(files)
+foreach(path IN LISTS listed)
+  string(FIND "${path}" "${root}/" in_root)
+  string(FIND "${path}" "${prefix}/" in_prefix)
+  if(destdir AND in_root EQUAL 0)
+    list(APPEND files "${path}")
+  elseif(in_prefix EQUAL 0)
+    list(APPEND files "${destdir}${path}")
+  else()
+    message(FATAL_ERROR "uninstall: the last install put ${path}, which is not below ${prefix}; "
+      "uninstall with that install's PREFIX")
+  endif()
+endforeach()
+
+foreach(path IN LISTS files)
   if(EXISTS "${path}" OR IS_SYMLINK "${path}")
     message(STATUS "Removing: ${path}")
     file(REMOVE "${path}")

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "platform/gdi/blit_kernels.h"
@@ -17,52 +18,33 @@
 
 namespace {
 
-// Every vector version of each kernel that this processor runs, by name.
-using BlockKernel = void (*)(const Surface&, PixelRect, const uint32_t*, int32_t, uint32_t, uint32_t);
-using PhaseKernel = void (*)(uint32_t*, int32_t, int32_t, const BlendTerms*);
-
-std::vector<std::pair<const char*, BlockKernel>> blockKernels() {
-    std::vector<std::pair<const char*, BlockKernel>> kernels{{"dispatched", blendBlock}};
+// A kernel's version for an instruction set, or null where this build has none.
 #if DELUGE_HAS_SSE2
-    kernels.push_back({"SSE2", blendBlockSse2});
+#define SSE2_VERSION(kernel) kernel##Sse2
+#else
+#define SSE2_VERSION(kernel) nullptr
 #endif
 #if DELUGE_HAS_AVX2
-    if (processorHasAvx2()) kernels.push_back({"AVX2", blendBlockAvx2});
+#define AVX2_VERSION(kernel) kernel##Avx2
+#else
+#define AVX2_VERSION(kernel) nullptr
+#endif
+
+// Every version of a kernel that this processor runs, by name: the dispatched one, and each
+// vector version on its own.
+template <typename Kernel>
+std::vector<std::pair<const char*, Kernel>> versions(Kernel dispatched, std::type_identity_t<Kernel> sse2,
+                                                    [[maybe_unused]] std::type_identity_t<Kernel> avx2) {
+    std::vector<std::pair<const char*, Kernel>> kernels{{"dispatched", dispatched}};
+    if (sse2) kernels.push_back({"SSE2", sse2});
+#if DELUGE_HAS_AVX2
+    if (avx2 && processorHasAvx2()) kernels.push_back({"AVX2", avx2});
 #endif
     return kernels;
 }
-
-std::vector<std::pair<const char*, PhaseKernel>> phaseKernels() {
-    std::vector<std::pair<const char*, PhaseKernel>> kernels{{"dispatched", blendPhases}};
-#if DELUGE_HAS_SSE2
-    kernels.push_back({"SSE2", blendPhasesSse2});
-#endif
-#if DELUGE_HAS_AVX2
-    if (processorHasAvx2()) kernels.push_back({"AVX2", blendPhasesAvx2});
-#endif
-    return kernels;
-}
+#define VERSIONS_OF(kernel) versions(kernel, SSE2_VERSION(kernel), AVX2_VERSION(kernel))
 
 using RowKernel = void (*)(uint32_t*, const uint32_t*, int32_t);
-
-std::vector<std::pair<const char*, RowKernel>> orKernels() {
-    std::vector<std::pair<const char*, RowKernel>> kernels{{"dispatched", orRow}};
-#if DELUGE_HAS_SSE2
-    kernels.push_back({"SSE2", orRowSse2});
-#endif
-#if DELUGE_HAS_AVX2
-    if (processorHasAvx2()) kernels.push_back({"AVX2", orRowAvx2});
-#endif
-    return kernels;
-}
-
-std::vector<std::pair<const char*, RowKernel>> doubleKernels() {
-    std::vector<std::pair<const char*, RowKernel>> kernels{{"dispatched", doublePixels}};
-#if DELUGE_HAS_SSE2
-    kernels.push_back({"SSE2", doublePixelsSse2});
-#endif
-    return kernels;
-}
 
 TEST(ImageKernels, BlendBlockMatchesItsPlainTwin) {
     std::mt19937 random(7);
@@ -84,7 +66,7 @@ TEST(ImageKernels, BlendBlockMatchesItsPlainTwin) {
         PixelRect area{1, 2, 1 + columns, 2 + rows};
         uint32_t wx = random() % 256, wy = random() % 256;
         blendBlockPlain(plain, area, block.data(), maxBlockTexels, wx, wy);
-        for (auto [name, kernel] : blockKernels()) {
+        for (auto [name, kernel] : VERSIONS_OF(blendBlock)) {
             std::vector<uint32_t> pixels = fastPixels;
             fast.pixels = pixels.data();
             kernel(fast, area, block.data(), maxBlockTexels, wx, wy);
@@ -109,7 +91,7 @@ TEST(FillKernels, BlendPhasesMatchesItsPlainTwin) {
         auto from = int32_t(random() % 40);
         auto to = from + int32_t(random() % (49 - from));
         blendPhasesPlain(plain.data(), from, to, phase);
-        for (auto [name, kernel] : phaseKernels()) {
+        for (auto [name, kernel] : VERSIONS_OF(blendPhases)) {
             std::vector<uint32_t> pixels = fast;
             kernel(pixels.data(), from, to, phase);
             ASSERT_EQ(pixels, plain) << name << ", trial " << trial << " span " << from << ".." << to;
@@ -127,7 +109,7 @@ TEST(BlitKernels, OrAndDoublingMatchTheirPlainTwins) {
         RowKernel plain;
         std::vector<std::pair<const char*, RowKernel>> kernels;
     };
-    const Twin twins[] = {{"orRow", orRowPlain, orKernels()}, {"doublePixels", doublePixelsPlain, doubleKernels()}};
+    const Twin twins[] = {{"orRow", orRowPlain, VERSIONS_OF(orRow)}, {"doublePixels", doublePixelsPlain, versions<RowKernel>(doublePixels, SSE2_VERSION(doublePixels), nullptr)}};
     for (const Twin& twin : twins)
         for (int trial = 0; trial < 2000; ++trial) {
             auto count = int32_t(random() % 70);

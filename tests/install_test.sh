@@ -1,52 +1,45 @@
 #!/usr/bin/env bash
-# Installing: the files make install puts into a staging DESTDIR (a path with a space in it),
-# the menu entry and icons, the installed launcher started from another folder (with no
-# display, and on a virtual X display where it opens the demo's window and a key ends it with
-# status 0), uninstalling, and the Debian package's files and dependencies.
+# Installing, one case a run, each from its own install into a staging DESTDIR (a path with a
+# space in it):
+#   files      the files make install puts there, the menu entry and the icons
+#   launcher   the installed launcher started from another folder: with no display, away from
+#              its installation, and on a virtual X display, where it opens the demo's window
+#              and a key ends it with status 0
+#   uninstall  make uninstall takes away what the install's manifest lists, below the DESTDIR
+#              and PREFIX it is given, and refuses a PREFIX that is not the install's
+#   package    the Debian package's files and dependencies
 #
-#   tests/install_test.sh SOURCE_DIR BUILD_DIR
+#   tests/install_test.sh CASE SOURCE_DIR BUILD_DIR
+#   tests/install_test.sh --list
 #
-# Every process started here is ended on every way out.
+# CTest runs each case as install.CASE. cmake --install writes BUILD_DIR/install_manifest.txt;
+# the one there before the case is put back afterwards. Every process started here is ended on
+# every way out.
 set -uo pipefail
 
-source_dir=$1
-build_dir=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/deluge-install.XXXXXX")
+case_name=${1:-}
+source_dir=${2:-}
+build_dir=${3:-}
+if [ "$case_name" != --list ] && [ $# -ne 3 ]; then
+  echo "usage: $0 CASE|--list SOURCE_DIR BUILD_DIR" >&2
+  exit 2
+fi
+source "$(dirname "$0")/harness/x-harness.sh"
+failure_logs+=(install.log)
 stage="$work/stage root"
 prefix=/usr/local
-title="The DELUGE v1.42 by QAX"
-xvfb_pid="" deluge_pid=""
+root="$stage$prefix"
+manifest=$build_dir/install_manifest.txt
 
-parent_death=()
-if setpriv --pdeathsig TERM true 2>/dev/null; then parent_death=(setpriv --pdeathsig TERM); fi
-
-alive() { [ -n "$1" ] && [ -e "/proc/$1" ] && ! grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; }
-
-stop() {
-  alive "$1" || return 0
-  kill -TERM "$1" 2>/dev/null
-  for _ in $(seq 20); do alive "$1" || break; sleep 0.1; done
-  kill -KILL "$1" 2>/dev/null
-  wait "$1" 2>/dev/null
+# The manifest of an install of the user's own stays as it was.
+cleanup_hook() {
+  if [ -f "$work/manifest.saved" ]; then
+    cp "$work/manifest.saved" "$manifest"
+  elif [ -n "$build_dir" ]; then
+    rm -f "$manifest"
+  fi
 }
-
-cleanup() {
-  trap - EXIT INT TERM
-  stop "$deluge_pid"
-  stop "$xvfb_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-  echo "install test: FAIL: $*" >&2
-  local file
-  for file in deluge.err xvfb.log install.log; do
-    [ -s "$work/$file" ] && { echo "--- $file" >&2; tail -n 20 "$work/$file" >&2; }
-  done
-  exit 1
-}
+[ "$case_name" = --list ] || [ ! -f "$manifest" ] || cp "$manifest" "$work/manifest.saved"
 
 # The files, not folders, below a root, one relative path a line.
 files_below() { (cd "$1" && find . ! -type d | sed 's|^\./||' | sort); }
@@ -61,45 +54,57 @@ expected_files() {
   for size in 48 128 256; do echo "$1/share/icons/hicolor/${size}x$size/apps/deluge-demo.png"; done
 }
 
-# ---- make install into DESTDIR -----------------------------------------------------------
+# make install into the staging DESTDIR.
+stage_install() {
+  DESTDIR=$stage cmake --install "$build_dir" --prefix "$prefix" >>"$work/install.log" 2>&1 ||
+    fail "cmake --install failed"
+}
 
-DESTDIR=$stage cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "cmake --install failed"
-root="$stage$prefix"
-diff <(expected_files "${prefix#/}" | sort) <(files_below "$stage") >"$work/diff" ||
-  fail "installed files differ from the expected ones:$(echo; cat "$work/diff")"
-[ -x "$root/bin/deluge" ] && [ -x "$root/lib/deluge/deluge" ] || fail "the launcher or the demo is not executable"
+# make uninstall for the given DESTDIR.
+uninstall() {
+  DESTDIR=$1 cmake -DPREFIX="$prefix" -DMANIFEST="$manifest" -P "$source_dir/scripts/uninstall.cmake" \
+    >>"$work/install.log" 2>&1
+}
 
-desktop=$root/share/applications/deluge-demo.desktop
-desktop-file-validate "$desktop" >"$work/validate" 2>&1 || fail "desktop-file-validate: $(cat "$work/validate")"
-grep -qx 'Exec=deluge' "$desktop" && grep -qx 'Icon=deluge-demo' "$desktop" ||
-  fail "the menu entry does not start bin/deluge with the icon deluge-demo"
-# The screensaver: its entry for the MATE and Xfce screensavers starts the installed program in
-# the daemon's window; its xscreensaver description offers every option of the program.
-saver_entry=$root/share/applications/screensavers/deluge-saver.desktop
-desktop-file-validate "$saver_entry" >"$work/validate" 2>&1 || fail "desktop-file-validate: $(cat "$work/validate")"
-grep -qx "Exec=$prefix/libexec/xscreensaver/deluge-saver -root" "$saver_entry" && grep -qx 'Categories=Screensaver;' "$saver_entry" ||
-  fail "the screensaver entry does not start $prefix/libexec/xscreensaver/deluge-saver -root: $(cat "$saver_entry")"
-[ -x "$root/libexec/xscreensaver/deluge-saver" ] || fail "the screensaver is not executable"
-description=$root/share/xscreensaver/config/deluge-saver.xml
-for option in '<command arg="-root"/>' 'arg="-scale %"' 'arg-set="-fps"' 'arg-set="-music"'; do
-  grep -qF "$option" "$description" || fail "the xscreensaver description lacks $option"
-done
-# Every manual page is well formed: man reports no problem in it.
-for page in deluge deluge-saver; do
-  problems=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/share/man/man6/$page.6.gz" 2>&1 >/dev/null)
-  [ -z "$problems" ] || fail "the manual page $page has problems: $problems"
-done
+# --- the cases ---------------------------------------------------------------------------------
 
-for size in 48 128 256; do
-  # The PNG signature, then width and height in the IHDR chunk.
-  header=$(od -An -tx1 -N24 "$root/share/icons/hicolor/${size}x$size/apps/deluge-demo.png" | tr -d ' \n')
-  printf -v want '89504e470d0a1a0a0000000d49484452%08x%08x' "$size" "$size"
-  [ "$header" = "$want" ] || fail "the ${size}x$size icon is not a ${size}x$size PNG"
-done
+case_files() {
+  local desktop size header want saver_entry description option page problems
+  stage_install
+  diff <(expected_files "${prefix#/}" | sort) <(files_below "$stage") >"$work/diff" ||
+    fail "installed files differ from the expected ones:$(echo; cat "$work/diff")"
+  [ -x "$root/bin/deluge" ] && [ -x "$root/lib/deluge/deluge" ] || fail "the launcher or the demo is not executable"
 
-# ---- the launcher without a display ------------------------------------------------------
+  desktop=$root/share/applications/deluge-demo.desktop
+  desktop-file-validate "$desktop" >"$work/validate" 2>&1 || fail "desktop-file-validate: $(cat "$work/validate")"
+  grep -qx 'Exec=deluge' "$desktop" && grep -qx 'Icon=deluge-demo' "$desktop" ||
+    fail "the menu entry does not start bin/deluge with the icon deluge-demo"
+  # The screensaver: its entry for the MATE and Xfce screensavers starts the installed program in
+  # the daemon's window; its xscreensaver description offers every option of the program.
+  saver_entry=$root/share/applications/screensavers/deluge-saver.desktop
+  desktop-file-validate "$saver_entry" >"$work/validate" 2>&1 || fail "desktop-file-validate: $(cat "$work/validate")"
+  grep -qx "Exec=$prefix/libexec/xscreensaver/deluge-saver -root" "$saver_entry" &&
+    grep -qx 'Categories=Screensaver;' "$saver_entry" ||
+    fail "the screensaver entry does not start $prefix/libexec/xscreensaver/deluge-saver -root: $(cat "$saver_entry")"
+  [ -x "$root/libexec/xscreensaver/deluge-saver" ] || fail "the screensaver is not executable"
+  description=$root/share/xscreensaver/config/deluge-saver.xml
+  for option in '<command arg="-root"/>' 'arg="-scale %"' 'arg-set="-fps"' 'arg-set="-music"'; do
+    grep -qF "$option" "$description" || fail "the xscreensaver description lacks $option"
+  done
+  # Every manual page is well formed: man reports no problem in it.
+  for page in deluge deluge-saver; do
+    problems=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/share/man/man6/$page.6.gz" 2>&1 >/dev/null)
+    [ -z "$problems" ] || fail "the manual page $page has problems: $problems"
+  done
+  for size in 48 128 256; do
+    # The PNG signature, then width and height in the IHDR chunk.
+    header=$(od -An -tx1 -N24 "$root/share/icons/hicolor/${size}x$size/apps/deluge-demo.png" | tr -d ' \n')
+    printf -v want '89504e470d0a1a0a0000000d49484452%08x%08x' "$size" "$size"
+    [ "$header" = "$want" ] || fail "the ${size}x$size icon is not a ${size}x$size PNG"
+  done
+}
 
-mkdir "$work/elsewhere" "$work/elsewhere/bin" "$work/xdg" && chmod 700 "$work/xdg"
+# Runs a command in another folder without any display, for at most 10 s.
 no_display() {
   (
     cd "$work/elsewhere" || exit 127
@@ -108,128 +113,100 @@ no_display() {
     exec timeout -k 2 10 "$@"
   ) >/dev/null 2>"$work/deluge.err"
 }
-no_display "$root/bin/deluge"
-status=$?
-[ "$status" -eq 0 ] || fail "the launcher without a display ended with status $status (expected 0)"
-! grep -q 'Cannot find fmod.dll!' "$work/deluge.err" || fail "the demo did not find fmod.dll in its folder"
-grep -q 'no display could be opened' "$work/deluge.err" || fail "the demo did not run without a display"
 
-# A launcher away from its installation says so and fails.
-cp "$root/bin/deluge" "$work/elsewhere/stray-launcher"
-no_display "$work/elsewhere/stray-launcher"
-status=$?
-[ "$status" -ne 0 ] && grep -q 'deluge: the demo is not installed in' "$work/deluge.err" ||
-  fail "a launcher without the demo's folder ended with status $status: $(cat "$work/deluge.err")"
+case_launcher() {
+  local status window wm_class startup_class icon
+  need Xvfb xdpyinfo xwininfo xdotool xprop
+  stage_install
+  mkdir "$work/elsewhere" "$work/elsewhere/bin" "$work/xdg" && chmod 700 "$work/xdg"
 
-# ---- the launcher on a virtual display -------------------------------------------------
+  # Without a display the demo says so and ends with status 0, having found fmod.dll.
+  status=0
+  no_display "$root/bin/deluge" || status=$?
+  [ "$status" -eq 0 ] || fail "the launcher without a display ended with status $status (expected 0)"
+  ! grep -q 'Cannot find fmod.dll!' "$work/deluge.err" || fail "the demo did not find fmod.dll in its folder"
+  grep -q 'no display could be opened' "$work/deluge.err" || fail "the demo did not run without a display"
 
-# The newest window with exactly this name. The whole tree is searched: xdotool cannot see
-# SDL's message boxes.
-window_id() {
-  xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\":" 'index($0, " " name " ") {id = $1} END {print id}'
+  # A launcher away from its installation says so and fails.
+  cp "$root/bin/deluge" "$work/elsewhere/stray-launcher"
+  status=0
+  no_display "$work/elsewhere/stray-launcher" || status=$?
+  [ "$status" -ne 0 ] && grep -q 'deluge: the demo is not installed in' "$work/deluge.err" ||
+    fail "a launcher without the demo's folder ended with status $status: $(cat "$work/deluge.err")"
+
+  # Started through PATH, as a menu would, by a symbolic link in another folder, in that folder.
+  start_xvfb 1280x1024x24
+  ln -s "$root/bin/deluge" "$work/elsewhere/bin/deluge"
+  deluge_env=("PATH=$work/elsewhere/bin:$PATH")
+  start_program "$work/elsewhere" deluge
+  wait_window Question 15
+  [ -z "$(window_id ERROR)" ] || fail "the demo showed an error box instead of its question (no fmod.dll?)"
+  send_key "$found_window" Escape "the question box"
+  wait_window "$title" 10
+  wait_map_state "$found_window" IsViewable
+  # A dock knows the running demo by its menu entry: the window's class is the entry's
+  # StartupWMClass, and the window carries the icon.
+  window=$(window_id "$title")
+  wm_class=$(xprop -id "$window" WM_CLASS 2>/dev/null)
+  startup_class=$(sed -n 's/^StartupWMClass=//p' "$root/share/applications/deluge-demo.desktop")
+  [ -n "$startup_class" ] && [[ $wm_class == *", \"$startup_class\""* ]] ||
+    fail "the window's class ($wm_class) is not the menu entry's StartupWMClass ($startup_class)"
+  icon=$(xprop -id "$window" _NET_WM_ICON 2>/dev/null | head -n 1)
+  [[ $icon == *"Icon (128 x 128)"* ]] || fail "the window carries no 128x128 icon: $icon"
+  # Let the music play for a while: the demo finds its module in its working folder.
+  sleep 2
+  send_key "$(window_id "$title")" q "the demo's window"
+  expect_clean_exit 5 "the key q"
+  [ -n "$(tr -d '\0' 2>/dev/null <"$deluge_audio" | head -c 1)" ] ||
+    fail "no sound was played: the sound library or the module was not found"
 }
 
-# Xvfb picks a free display number itself and writes it to fd 9.
-"${parent_death[@]}" Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-  9>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-deadline=$((SECONDS + 10))
-until [ -s "$work/display" ]; do
-  [ $SECONDS -lt $deadline ] && alive "$xvfb_pid" || fail "Xvfb did not start"
-  sleep 0.05
-done
-DISPLAY=":$(head -n 1 "$work/display")"
-export DISPLAY
+case_uninstall() {
+  local left
+  stage_install
+  # Another DESTDIR or prefix than the install's: the staged files stay.
+  mkdir "$work/elsewhere"
+  uninstall "$work/elsewhere" || fail "uninstalling from an empty DESTDIR failed"
+  ! prefix=/opt uninstall "$stage" || fail "uninstalling under another prefix than the install's succeeded"
+  [ "$(files_below "$stage" | wc -l)" -eq "$(expected_files x | wc -l)" ] ||
+    fail "uninstalling elsewhere took staged files away"
+  uninstall "$stage" || fail "uninstalling failed"
+  left=$(files_below "$stage")
+  [ -z "$left" ] || fail "uninstalling left files behind: $left"
+  [ ! -e "$root/lib/deluge" ] || fail "uninstalling left the folder lib/deluge behind"
+}
 
-# Started through PATH, as a menu would, by a symbolic link in another folder, in that folder.
-ln -s "$root/bin/deluge" "$work/elsewhere/bin/deluge"
-(
-  cd "$work/elsewhere" || exit 127
-  unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-  export PATH="$work/elsewhere/bin:$PATH" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
-  exec env --default-signal=INT,TERM "${parent_death[@]}" deluge
-) >/dev/null 2>"$work/deluge.err" &
-deluge_pid=$!
+case_package() {
+  local deb depends packages package binary library path owner
+  cpack --config "$build_dir/CPackConfig.cmake" -B "$work/package" >>"$work/install.log" 2>&1 || fail "cpack failed"
+  deb=$(ls "$work"/package/deluge-demo_*.deb 2>/dev/null)
+  [ -n "$deb" ] || fail "cpack made no deluge-demo package"
+  dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {sub(/^\.\//, "", $NF); print $NF}' | sort >"$work/contents"
+  diff <(expected_files usr | sort) "$work/contents" >"$work/diff" ||
+    fail "the package's files differ from the expected ones:$(echo; cat "$work/diff")"
 
-deadline=$((SECONDS + 15))
-while question=$(window_id Question) && [ -z "$question" ]; do
-  [ -z "$(window_id ERROR)" ] || fail "the demo showed an error box instead of its question (no fmod.dll?)"
-  alive "$deluge_pid" || fail "the demo ended before its question"
-  [ $SECONDS -lt $deadline ] || fail "no question box within 15 s"
-  sleep 0.05
-done
-xdotool key --window "$question" Escape 2>/dev/null
-
-deadline=$((SECONDS + 10))
-until window=$(window_id "$title") && [ -n "$window" ] &&
-  xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; do
-  alive "$deluge_pid" || fail "the demo ended before its window opened"
-  [ $SECONDS -lt $deadline ] || fail "no window \"$title\" within 10 s"
-  sleep 0.05
-done
-# A dock knows the running demo by its menu entry: the window's class is the entry's
-# StartupWMClass, and the window carries the icon.
-window=$(window_id "$title")
-wm_class=$(xprop -id "$window" WM_CLASS 2>/dev/null)
-startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
-[ -n "$startup_class" ] && [[ $wm_class == *", \"$startup_class\""* ]] ||
-  fail "the window's class ($wm_class) is not the menu entry's StartupWMClass ($startup_class)"
-icon=$(xprop -id "$window" _NET_WM_ICON 2>/dev/null | head -n 1)
-[[ $icon == *"Icon (128 x 128)"* ]] || fail "the window carries no 128x128 icon: $icon"
-# Let the music play for a while: the demo finds its module in its working folder.
-sleep 2
-xdotool key --window "$(window_id "$title")" q 2>/dev/null
-deadline=$((SECONDS + 5))
-while alive "$deluge_pid"; do
-  [ $SECONDS -lt $deadline ] || fail "the demo still runs 5 s after the key q"
-  sleep 0.05
-done
-status=0
-wait "$deluge_pid" || status=$?
-deluge_pid=""
-[ "$status" -eq 0 ] || fail "the demo ended with status $status after the key q (expected 0)"
-[ -n "$(tr -d '\0' 2>/dev/null <"$work/audio.raw" | head -c 1)" ] ||
-  fail "no sound was played: the sound library or the module was not found"
-stop "$xvfb_pid"
-xvfb_pid=""
-
-# ---- make uninstall ----------------------------------------------------------------------
-
-DESTDIR=$stage cmake -DPREFIX="$prefix" -P "$source_dir/scripts/uninstall.cmake" >>"$work/install.log" 2>&1 ||
-  fail "uninstalling failed"
-left=$(files_below "$stage")
-[ -z "$left" ] || fail "uninstalling left files behind: $left"
-[ ! -e "$root/lib/deluge" ] || fail "uninstalling left the folder lib/deluge behind"
-
-# ---- the Debian package ------------------------------------------------------------------
-
-cpack --config "$build_dir/CPackConfig.cmake" -B "$work/package" >>"$work/install.log" 2>&1 || fail "cpack failed"
-deb=$(ls "$work"/package/deluge-demo_*.deb 2>/dev/null)
-[ -n "$deb" ] || fail "cpack made no deluge-demo package"
-dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {sub(/^\.\//, "", $NF); print $NF}' | sort >"$work/contents"
-diff <(expected_files usr | sort) "$work/contents" >"$work/diff" ||
-  fail "the package's files differ from the expected ones:$(echo; cat "$work/diff")"
-
-depends=$(dpkg-deb --field "$deb" Depends)
-packages=" $(sed 's/ *([^)]*)//g; s/,/ /g' <<<"$depends" | tr -s ' ') "
-for package in libsdl2-2.0-0 libfreetype6 libfontconfig1 libspng0 libopenmpt0 fonts-liberation \
-  fonts-ipafont-mincho; do
-  [[ $packages == *" $package "* ]] || fail "Depends lacks $package: $depends"
-done
-# Every library that the demo or its sound library links comes from a package in Depends.
-mkdir "$work/unpacked" && dpkg-deb -x "$deb" "$work/unpacked" || fail "cannot unpack $deb"
-for binary in "$work/unpacked/usr/lib/deluge/deluge" "$work/unpacked/usr/lib/deluge/fmod.dll" \
-  "$work/unpacked/usr/libexec/xscreensaver/deluge-saver"; do
-  for library in $(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-    path=$(ldd "$binary" | awk -v lib="$library" '$1 == lib {print $3}')
-    owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null)
-    owner=${owner%%:*}
-    [ -n "$owner" ] && [[ $packages == *" $owner "* ]] ||
-      fail "$(basename "$binary") links $library (${owner:-no package}), which Depends lacks: $depends"
+  depends=$(dpkg-deb --field "$deb" Depends)
+  packages=" $(sed 's/ *([^)]*)//g; s/,/ /g' <<<"$depends" | tr -s ' ') "
+  for package in libsdl2-2.0-0 libfreetype6 libfontconfig1 libspng0 libopenmpt0 fonts-liberation \
+    fonts-ipafont-mincho; do
+    [[ $packages == *" $package "* ]] || fail "Depends lacks $package: $depends"
   done
-done
-# The package as Debian checks it: lintian reports no error and no warning.
-command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps installs it)"
-lintian "$deb" >"$work/lintian" 2>&1 || fail "lintian failed: $(tail -n 5 "$work/lintian")"
-grep -E '^[EW]: ' "$work/lintian" && fail "lintian reports errors or warnings: $(grep -E '^[EW]: ' "$work/lintian")"
-echo "install test: ok"
+  # Every library that the demo or its sound library links comes from a package in Depends.
+  mkdir "$work/unpacked" && dpkg-deb -x "$deb" "$work/unpacked" || fail "cannot unpack $deb"
+  for binary in "$work/unpacked/usr/lib/deluge/deluge" "$work/unpacked/usr/lib/deluge/fmod.dll" \
+    "$work/unpacked/usr/libexec/xscreensaver/deluge-saver"; do
+    for library in $(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+      path=$(ldd "$binary" | awk -v lib="$library" '$1 == lib {print $3}')
+      owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null)
+      owner=${owner%%:*}
+      [ -n "$owner" ] && [[ $packages == *" $owner "* ]] ||
+        fail "$(basename "$binary") links $library (${owner:-no package}), which Depends lacks: $depends"
+    done
+  done
+  # The package as Debian checks it: lintian reports no error and no warning.
+  need lintian
+  lintian "$deb" >"$work/lintian" 2>&1 || fail "lintian failed: $(tail -n 5 "$work/lintian")"
+  ! grep -E '^[EW]: ' "$work/lintian" || fail "lintian reports errors or warnings: $(grep -E '^[EW]: ' "$work/lintian")"
+}
+
+run_case "$case_name"

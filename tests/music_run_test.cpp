@@ -91,6 +91,7 @@ TEST(MusicRun, WorkingFolderDecidesWhatIsCalled) {
     const std::vector<std::string> initOnly = {"loaded", "FSOUND_Init 44100 32 0", "unloaded"};
     const Case cases[] = {
         {"module absent", {theDouble}, {}, {"loaded", "unloaded"}},
+        {"module is a folder", {theDouble, {"kv-deluge.it", "", "", true}}, {}, {"loaded", "unloaded"}},
         {"init answers 0", {theDouble, theModule}, {{"FMOD_DOUBLE_INIT", "0"}}, initOnly},
         {"init answers 0x100", {theDouble, theModule}, {{"FMOD_DOUBLE_INIT", "0x100"}}, initOnly},
         {"init answers 0x7FFFFF00", {theDouble, theModule}, {{"FMOD_DOUBLE_INIT", "0x7FFFFF00"}}, initOnly},
@@ -121,23 +122,28 @@ TEST(MusicRun, WorkingFolderDecidesWhatIsCalled) {
     }
 }
 
-// Without "fmod.dll" in the working folder the box is all there is, even when the loader would
-// find a library of that name on its own path (this test program's has the double's folder).
+// Without a file "fmod.dll" in the working folder the box is all there is, even when the loader
+// would find a library of that name on its own path (this test program's has the double's
+// folder). A folder of that name is no file, as on Windows.
 TEST(MusicRun, MissingLibraryShowsOnlyTheBoxAndEndsWithZero) {
     void* onPath = dlopen("fmod.dll", RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(onPath, nullptr) << "the double's folder is not on the library path: the test proves nothing";
     dlclose(onPath);
 
-    WorkingFolder folder;
-    folder.files = {theModule};
-    OffscreenScript script;
-    script.messageBoxAnswers = {IDOK};
-    DemoRun run = runDemoInChild(script, nullptr, folder);
-    EXPECT_EQ(run.exitStatus, 0);
-    std::vector<std::string> expected = {"MessageBoxA \"Cannot find fmod.dll!\" \"ERROR\" 0x40010 -> 1", "end 0"};
-    EXPECT_EQ(run.lines, expected);
-    EXPECT_EQ(run.soundLog, std::vector<std::string>{});
-    EXPECT_EQ(run.liveObjects, "");
+    const std::vector<FolderFile> folders[] = {{theModule}, {theModule, {"fmod.dll", "", "", true}}};
+    for (const std::vector<FolderFile>& files : folders) {
+        WorkingFolder folder;
+        folder.files = files;
+        OffscreenScript script;
+        script.messageBoxAnswers = {IDOK};
+        DemoRun run = runDemoInChild(script, nullptr, folder);
+        SCOPED_TRACE(files.size() == 1 ? "fmod.dll absent" : "fmod.dll a folder");
+        EXPECT_EQ(run.exitStatus, 0);
+        std::vector<std::string> expected = {"MessageBoxA \"Cannot find fmod.dll!\" \"ERROR\" 0x40010 -> 1", "end 0"};
+        EXPECT_EQ(run.lines, expected);
+        EXPECT_EQ(run.soundLog, std::vector<std::string>{});
+        EXPECT_EQ(run.liveObjects, "");
+    }
 }
 
 }  // namespace

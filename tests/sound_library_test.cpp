@@ -1,9 +1,14 @@
 // The real sound library and the committed module: the module as libopenmpt reads it, and the
-// library's output rendered through SDL's disk audio driver into a file, as fast as it goes.
+// library's output rendered through SDL's disk audio driver, as fast as it goes, into a pipe.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <libopenmpt/libopenmpt.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,19 +50,81 @@ std::vector<int16_t> samplesOf(const std::vector<char>& bytes) {
     return samples;
 }
 
-// Index of the first stereo frame's left sample that is not silent, or the size.
-size_t firstSound(const std::vector<int16_t>& samples) {
-    size_t first = 0;
-    while (first < samples.size() && samples[first] == 0) ++first;
-    return first & ~size_t(1);
-}
+// The disk driver's output file is a pipe that a thread drains for as long as a test runs. The
+// driver writes silence as fast as it can from the moment the output opens until a song plays,
+// however long that takes on a busy machine; drained, none of it piles up on disk. While a render
+// collects, the thread keeps the frames from the first sound on, up to the bytes asked for.
+class OutputDrain {
+public:
+    // Makes the pipe at `path` and starts draining it; false if the pipe cannot be made.
+    bool start(const std::string& path) {
+        if (mkfifo(path.c_str(), 0600) != 0) return false;
+        // Open without waiting for a writer; the driver's opens then never wait for a reader.
+        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd_ < 0) return false;
+        thread_ = std::thread([this] { drain(); });
+        return true;
+    }
+    ~OutputDrain() {
+        stopping_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    // From now on, leaves out everything before the first sound and keeps `bytes` from there.
+    void collect(size_t bytes) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        kept_.clear();
+        wanted_ = bytes;
+        soundStarted_ = false;
+    }
+    bool collected() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return kept_.size() >= wanted_;
+    }
+    std::vector<int16_t> samples() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return samplesOf(kept_);
+    }
 
-// Byte offset of the first sound in a raw output file, or UINTMAX_MAX while there is none.
-uintmax_t firstSoundAt(const std::string& path) {
-    std::vector<int16_t> samples = samplesOf(readFile(path));
-    size_t first = firstSound(samples);
-    return first < samples.size() ? uintmax_t(first) * 2 : UINTMAX_MAX;
-}
+private:
+    void drain() {
+        // A stereo frame split between two reads is completed first.
+        char buffer[4 + (1 << 16)];
+        size_t carried = 0;
+        while (!stopping_) {
+            pollfd ready{fd_, POLLIN, 0};
+            if (poll(&ready, 1, 10) <= 0) continue;
+            ssize_t n = ::read(fd_, buffer + carried, sizeof buffer - carried);
+            if (n <= 0) {
+                // No writer (none yet, or between two outputs): wait for the next one.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            size_t whole = (carried + size_t(n)) / 4 * 4;
+            keep(buffer, whole);
+            carried = carried + size_t(n) - whole;
+            std::memmove(buffer, buffer + whole, carried);
+        }
+    }
+    void keep(const char* bytes, size_t size) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        size_t from = 0;
+        if (!soundStarted_) {
+            while (from < size && !(bytes[from] || bytes[from + 1] || bytes[from + 2] || bytes[from + 3])) from += 4;
+            soundStarted_ = from < size;
+        }
+        size_t take = std::min(size - from, wanted_ - std::min(wanted_, kept_.size()));
+        kept_.insert(kept_.end(), bytes + from, bytes + from + take);
+    }
+
+    int fd_ = -1;
+    std::thread thread_;
+    std::atomic<bool> stopping_{false};
+    std::mutex mutex_;
+    std::vector<char> kept_;
+    size_t wanted_ = 0;
+    bool soundStarted_ = false;
+};
 
 double moduleSeconds() {
     std::vector<char> data = readFile(moduleFile);
@@ -106,10 +174,10 @@ template <typename Proc> void bind(HMODULE library, const char* name, Proc* proc
 class SoundLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        output = std::filesystem::temp_directory_path().string() + "/deluge-sound-XXXXXX";
-        int fd = mkstemp(output.data());
-        ASSERT_GE(fd, 0);
-        ::close(fd);
+        folder = std::filesystem::temp_directory_path().string() + "/deluge-sound-XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        output = folder + "/output.raw";
+        ASSERT_TRUE(drain.start(output));
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", "0", 1);
@@ -128,40 +196,32 @@ protected:
     void TearDown() override {
         if (sound.close) sound.close();
         if (sound.library) FreeLibrary(sound.library);
-        std::filesystem::remove(output);
+        std::filesystem::remove_all(folder);
     }
 
-    // Plays the module with the given volume and looping until the output file holds `seconds`
-    // of sound after its first sound, then closes the output; the frames from the first sound on.
+    // Plays the module with the given volume and looping until `seconds` of sound have come out
+    // after the first sound, then closes the output; the frames from the first sound on.
     std::vector<int16_t> render(int volume, signed char looping, double seconds) {
+        size_t keep = size_t(seconds * rate) * 2;
+        drain.collect(keep * 2);
         EXPECT_NE(sound.init(rate, 32, 0), 0);
         FMUSIC_MODULE* song = sound.loadSong(moduleFile);
         EXPECT_NE(song, nullptr);
         EXPECT_NE(sound.setMasterVolume(song, volume), 0);
         EXPECT_NE(sound.setLooping(song, looping), 0);
         EXPECT_NE(sound.playSong(song), 0);
-        // Between the output opening and the play the file fills with silence, as fast as the
-        // disk driver goes: the length counts from the first sound.
-        uintmax_t wanted = uintmax_t(seconds * rate) * 4;
-        uintmax_t soundStart = UINTMAX_MAX;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        std::error_code error;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (soundStart == UINTMAX_MAX) soundStart = firstSoundAt(output);
-            if (soundStart != UINTMAX_MAX && std::filesystem::file_size(output, error) >= soundStart + wanted) break;
+        while (!drain.collected() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
         EXPECT_NE(sound.freeSong(song), 0);
         sound.close();
-        std::vector<int16_t> samples = samplesOf(readFile(output));
-        samples.erase(samples.begin(), samples.begin() + std::ptrdiff_t(firstSound(samples)));
-        size_t keep = size_t(seconds * rate) * 2;
+        std::vector<int16_t> samples = drain.samples();
         EXPECT_GE(samples.size(), keep);
-        if (samples.size() > keep) samples.resize(keep);
         return samples;
     }
 
-    std::string output;
+    std::string folder, output;
+    OutputDrain drain;
     SoundLibrary sound;
 };
 
@@ -211,7 +271,6 @@ TEST_F(SoundLibraryTest, NullSongsAndUnplayableFilesAreHarmless) {
     EXPECT_EQ(sound.freeSong(none), 0);
     EXPECT_EQ(sound.loadSong(nullptr), nullptr);
 
-    std::string folder = std::filesystem::path(output).parent_path().string();
     std::string empty = output + ".empty", text = output + ".txt";
     std::ofstream(empty).close();
     std::ofstream(text) << "not a module\n";

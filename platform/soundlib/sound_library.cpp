@@ -1,9 +1,9 @@
-// The sound library: libopenmpt renders each playing song, and SDL2 audio plays their sum from
-// its callback thread. The main thread changes the song list and the songs' state only while
-// it holds the device lock, so the callback never sees a song half made or half freed.
+// The sound library's songs: libopenmpt renders each playing song, and the sound output plays
+// their sum from its own thread (sound_output.h). The main thread changes the song list and the
+// songs' state only while it holds the output lock, so the output never sees a song half made
+// or half freed.
 #include "platform/soundlib/sound_library.h"
 
-#include <SDL.h>
 #include <libopenmpt/libopenmpt.h>
 
 #include <cmath>
@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+
+#include "platform/soundlib/sound_output.h"
 
 struct FMUSIC_MODULE {
     openmpt_module* module;
@@ -26,26 +28,25 @@ constexpr int maximumRate = 192000;
 constexpr long largestModule = 64L << 20;  // bytes; no module comes near it
 constexpr int mixFrames = 512;              // frames rendered per step of the callback
 
-struct SoundOutput {
-    SDL_AudioDeviceID device = 0;
-    int rate = 0;
-    FMUSIC_MODULE* songs = nullptr;  // every loaded song, playing or not
+struct Songs {
+    int rate = 0;                    // of the open output; 0 while it is closed
+    FMUSIC_MODULE* list = nullptr;  // every loaded song, playing or not
 };
 
-SoundOutput output;
+Songs songs;
 
-// Runs on SDL's audio thread with the device lock held.
-void mixSongs(void*, Uint8* stream, int length) {
-    int16_t* out = reinterpret_cast<int16_t*>(stream);
-    int frames = length / int(2 * sizeof(int16_t));
+}  // namespace
+
+// Runs on the output's thread with the output lock held.
+void soundMix(int16_t* out, int frames) {
     float rendered[2 * mixFrames];
     float sum[2 * mixFrames];
     while (frames > 0) {
         int step = frames < mixFrames ? frames : mixFrames;
         for (int i = 0; i < 2 * step; ++i) sum[i] = 0.0f;
-        for (FMUSIC_MODULE* song = output.songs; song; song = song->next) {
+        for (FMUSIC_MODULE* song = songs.list; song; song = song->next) {
             if (!song->playing) continue;
-            size_t got = openmpt_module_read_interleaved_float_stereo(song->module, output.rate, size_t(step), rendered);
+            size_t got = openmpt_module_read_interleaved_float_stereo(song->module, songs.rate, size_t(step), rendered);
             // Fewer frames than asked: the song reached its end with looping off.
             if (got < size_t(step)) song->playing = false;
             float gain = float(song->volume) / 256.0f;
@@ -60,10 +61,12 @@ void mixSongs(void*, Uint8* stream, int length) {
     }
 }
 
+namespace {
+
 // A handle the caller holds is trusted only when it is in the list (only this thread changes it).
 FMUSIC_MODULE* findSong(FMUSIC_MODULE* handle) {
     if (!handle) return nullptr;
-    for (FMUSIC_MODULE* song = output.songs; song; song = song->next)
+    for (FMUSIC_MODULE* song = songs.list; song; song = song->next)
         if (song == handle) return song;
     return nullptr;
 }
@@ -87,57 +90,33 @@ void* readWholeFile(const char* name, size_t* size) {
     return data;
 }
 
-void lockOutput() { SDL_LockAudioDevice(output.device); }
-void unlockOutput() { SDL_UnlockAudioDevice(output.device); }
-
-// Ends this library's use of SDL. When nothing else in the process uses SDL, SDL is ended
-// entirely: it keeps its hints and error buffers until SDL_Quit, and a process that loaded SDL
-// only through this library would lose them, unfreed, when the library is unloaded.
-void quitSdlAudio() {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
-}
-
 }  // namespace
 
-signed char FSOUND_Init(int mixRate, int, unsigned int) {
-    if (output.device) return 1;
+signed char SOUNDLIB_CALL FSOUND_Init(int mixRate, int, unsigned int) {
+    if (soundOutputIsOpen()) return 1;
     if (mixRate < minimumRate || mixRate > maximumRate) return 0;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
-    SDL_AudioSpec wanted{};
-    wanted.freq = mixRate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 2;
-    wanted.samples = 1024;  // about 23 ms at 44100 Hz
-    wanted.callback = mixSongs;
-    SDL_AudioSpec obtained{};
-    // No changes allowed: SDL converts to whatever the device wants, the callback stays simple.
-    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (device == 0) {
-        quitSdlAudio();
+    songs.rate = mixRate;
+    if (!soundOutputOpen(mixRate)) {
+        songs.rate = 0;
         return 0;
     }
-    output.device = device;
-    output.rate = mixRate;
-    SDL_PauseAudioDevice(device, 0);
     return 1;
 }
 
-void FSOUND_Close() {
-    if (!output.device) return;
-    // Closing waits for a running callback; afterwards no other thread sees the songs.
-    SDL_CloseAudioDevice(output.device);
-    while (FMUSIC_MODULE* song = output.songs) {
-        output.songs = song->next;
+void SOUNDLIB_CALL FSOUND_Close() {
+    if (!soundOutputIsOpen()) return;
+    // Once closed, the output's thread is gone and no other thread sees the songs.
+    soundOutputClose();
+    while (FMUSIC_MODULE* song = songs.list) {
+        songs.list = song->next;
         openmpt_module_destroy(song->module);
         delete song;
     }
-    output = SoundOutput{};
-    quitSdlAudio();
+    songs = Songs{};
 }
 
-FMUSIC_MODULE* FMUSIC_LoadSong(const char* name) {
-    if (!output.device || !name) return nullptr;
+FMUSIC_MODULE* SOUNDLIB_CALL FMUSIC_LoadSong(const char* name) {
+    if (!soundOutputIsOpen() || !name) return nullptr;
     size_t size = 0;
     void* data = readWholeFile(name, &size);
     if (!data) return nullptr;
@@ -153,50 +132,50 @@ FMUSIC_MODULE* FMUSIC_LoadSong(const char* name) {
         openmpt_module_destroy(module);
         return nullptr;
     }
-    lockOutput();
-    song->next = output.songs;
-    output.songs = song;
-    unlockOutput();
+    soundOutputLock();
+    song->next = songs.list;
+    songs.list = song;
+    soundOutputUnlock();
     return song;
 }
 
-signed char FMUSIC_FreeSong(FMUSIC_MODULE* handle) {
+signed char SOUNDLIB_CALL FMUSIC_FreeSong(FMUSIC_MODULE* handle) {
     FMUSIC_MODULE* song = findSong(handle);
     if (!song) return 0;
-    lockOutput();
-    FMUSIC_MODULE** link = &output.songs;
+    soundOutputLock();
+    FMUSIC_MODULE** link = &songs.list;
     while (*link != song) link = &(*link)->next;
     *link = song->next;
-    unlockOutput();
+    soundOutputUnlock();
     openmpt_module_destroy(song->module);
     delete song;
     return 1;
 }
 
-signed char FMUSIC_PlaySong(FMUSIC_MODULE* handle) {
+signed char SOUNDLIB_CALL FMUSIC_PlaySong(FMUSIC_MODULE* handle) {
     FMUSIC_MODULE* song = findSong(handle);
     if (!song) return 0;
-    lockOutput();
+    soundOutputLock();
     openmpt_module_set_position_seconds(song->module, 0.0);
     song->playing = true;
-    unlockOutput();
+    soundOutputUnlock();
     return 1;
 }
 
-signed char FMUSIC_SetMasterVolume(FMUSIC_MODULE* handle, int volume) {
+signed char SOUNDLIB_CALL FMUSIC_SetMasterVolume(FMUSIC_MODULE* handle, int volume) {
     FMUSIC_MODULE* song = findSong(handle);
     if (!song || volume < 0 || volume > 256) return 0;
-    lockOutput();
+    soundOutputLock();
     song->volume = volume;
-    unlockOutput();
+    soundOutputUnlock();
     return 1;
 }
 
-signed char FMUSIC_SetLooping(FMUSIC_MODULE* handle, signed char looping) {
+signed char SOUNDLIB_CALL FMUSIC_SetLooping(FMUSIC_MODULE* handle, signed char looping) {
     FMUSIC_MODULE* song = findSong(handle);
     if (!song) return 0;
-    lockOutput();
+    soundOutputLock();
     openmpt_module_set_repeat_count(song->module, looping ? -1 : 0);
-    unlockOutput();
+    soundOutputUnlock();
     return 1;
 }

@@ -1,7 +1,10 @@
 // The window library on Win32. The window lives on a thread of its own, which runs the message
 // loop, fills the keyboard buffer and repaints the client area black when Windows asks; the
-// caller's thread paints frames into the window through GetDC and polls the buffer.
+// caller's thread paints frames into the window through GetDC and polls the buffer. While the
+// window is open the system timer runs at 1 ms, so that the frame loop's Sleep is not rounded
+// up to the default tick of 15.6 ms.
 #include <windows.h>
+#include <mmsystem.h>
 
 #include <cstdio>
 
@@ -27,6 +30,7 @@ struct Win32Window {
     bool displaySwitched = false;
     char displayDevice[CCHDEVICENAME] = {};
     bool pointerClipped = false;
+    bool timerRaised = false;  // timeBeginPeriod(1) granted, to be given back at the end
 };
 
 Win32Window& state() {
@@ -197,6 +201,8 @@ bool windowOpen(int32_t width, int32_t height, int32_t, int32_t, uint32_t modeFl
     if (width <= 0 || height <= 0) endWithoutWindow("the requested size is empty");
     InitializeCriticalSection(&s.keyLock);
     s.highPriority = modeFlags & windowHighPriority;
+    // Every way out from here on passes windowEnd, which gives the resolution back.
+    s.timerRaised = timeBeginPeriod(1) == TIMERR_NOERROR;
 
     MONITORINFOEXA display{};
     HMONITOR monitor = displayUnderPointer(&display);
@@ -283,5 +289,9 @@ void windowEnd(int32_t status) {
     }
     restoreDisplay();
     if (s.pointerClipped) ClipCursor(nullptr);
+    if (s.timerRaised) {
+        timeEndPeriod(1);
+        s.timerRaised = false;
+    }
     ExitProcess(static_cast<UINT>(status));
 }

@@ -28,7 +28,9 @@ std::string makeWorkingFolder(const WorkingFolder& folder) {
     for (const FolderFile& file : folder.files) {
         std::filesystem::path target = std::filesystem::path(pattern) / file.name;
         std::error_code error;
-        if (!file.copyOf.empty()) {
+        if (file.folder) {
+            std::filesystem::create_directory(target, error);
+        } else if (!file.copyOf.empty()) {
             std::filesystem::copy_file(file.copyOf, target, error);
         } else {
             std::ofstream out(target, std::ios::binary);

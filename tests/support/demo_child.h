@@ -17,11 +17,13 @@ extern const char* const soundDoubleWithoutCloseFile;
 extern const char* const soundLibraryFile;
 extern const char* const moduleFile;  // the committed kv-deluge.it
 
-// One file of the working folder: a copy of `copyOf`, or `text` when copyOf is empty.
+// One file of the working folder: a copy of `copyOf`, or `text` when copyOf is empty; or, with
+// `folder`, an empty folder of that name.
 struct FolderFile {
     std::string name;
     std::string copyOf;
     std::string text;
+    bool folder = false;
 };
 
 struct WorkingFolder {
