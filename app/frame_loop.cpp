@@ -46,15 +46,21 @@ void releaseFpsLabel() {
     DeleteObject(labelFont);
 }
 
+void startFrameLoop() { labelTime = windowTimer(); }
+
+void showFrame(bool labelRenewed) {
+    drawRainFrame();
+    if (windowTimer() - labelTime > labelPeriod) {
+        if (labelRenewed) renewLabel();
+        labelTime = windowTimer();
+    }
+    windowSleep(nextSleepMs(targetFps, fps));
+}
+
 void runFrameLoop() {
-    labelTime = windowTimer();
+    startFrameLoop();
     for (;;) {
-        drawRainFrame();
-        if (windowTimer() - labelTime > labelPeriod) {
-            renewLabel();
-            labelTime = windowTimer();
-        }
-        windowSleep(nextSleepMs(targetFps, fps));
+        showFrame(true);
         // The key is used up; nothing else reads it.
         if (windowPollKey().length != 0) return;
     }

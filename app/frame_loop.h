@@ -13,5 +13,12 @@ void createFpsLabel();
 void drawFpsLabel();
 void releaseFpsLabel();
 
+// The loop in steps, for a loop that does more between frames: startFrameLoop once, then
+// showFrame for each frame: the rain's frame, the label text renewed when more than 0.99 s
+// have passed (left as it is when labelRenewed is false, so an empty label stays hidden), and
+// the sleep that paces the frames to 30 a second.
+void startFrameLoop();
+void showFrame(bool labelRenewed);
+
 // Composes, labels and presents frames at about 30 per second until a key is polled.
 void runFrameLoop();

@@ -60,16 +60,27 @@ void buildPictureLayerFrom(GpImage* picture) {
 GpImage* imageFromMemory(const uint8_t* bytes, int32_t length) {
     // No bytes, or a block that cannot be made or locked, would leave nothing to copy into.
     if (!bytes || length <= 0) return nullptr;
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(length));
+    // One block serves the process: made by the first call, reused by later calls with a picture
+    // of the same length (the embedded one always is) and made anew for another length, so that
+    // the stream reads exactly the picture. A build disposes of its picture before the next
+    // build makes another, so a program that rebuilds the layer (at every change of the
+    // window's size) holds one block, where a block per call would grow with every build.
+    static HGLOBAL memory = nullptr;
+    if (memory && GlobalSize(memory) != static_cast<SIZE_T>(length)) {
+        GlobalFree(memory);
+        memory = nullptr;
+    }
+    if (!memory) memory = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(length));
     void* locked = GlobalLock(memory);
     if (!locked) {
         if (memory) GlobalFree(memory);
+        memory = nullptr;
         return nullptr;
     }
     std::memcpy(locked, bytes, static_cast<size_t>(length));
     GlobalUnlock(memory);
 
-    // The stream does not own the block: the block stays for the rest of the run.
+    // The stream does not own the block.
     IStream* stream = nullptr;
     CreateStreamOnHGlobal(memory, FALSE, &stream);
     GpBitmap* image = nullptr;

@@ -18,5 +18,7 @@ void buildPictureLayer();
 void buildPictureLayerFrom(GpImage* picture);
 
 // A GDI+ image of the picture file in `bytes`, or null when the bytes are not a picture GDI+
-// reads. The bytes are copied into a global memory block that is kept until the process ends.
+// reads. The bytes are copied into the process's one global memory block for pictures, kept
+// until the process ends and reused by the next call: the image must be disposed of before the
+// next call (a build of the layer does so).
 GpImage* imageFromMemory(const uint8_t* bytes, int32_t length);

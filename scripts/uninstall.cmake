@@ -6,8 +6,9 @@
 # The manifest names each file under the install's prefix; CMake leaves DESTDIR out of it (3.25
 # does), so DESTDIR is put in front here, and a path that carries it already is taken as it is.
 # When a listed file is not below PREFIX the last install went elsewhere, and nothing is removed.
-# Only our files are taken out of the shared folders (bin, share/applications, the icon theme);
-# the demo's own folder lib/deluge goes too once it is empty.
+# Only our files are taken out of the shared folders (bin, share/applications, the icon theme,
+# xscreensaver's folders, the manual); our own folders lib/deluge and share/doc/deluge-demo go
+# too once they are empty.
 if(NOT PREFIX)
   message(FATAL_ERROR "uninstall: PREFIX is not set")
 endif()
@@ -43,7 +44,10 @@ foreach(path IN LISTS files)
   endif()
 endforeach()
 
-file(GLOB left "${root}/lib/deluge/*")
-if(IS_DIRECTORY "${root}/lib/deluge" AND NOT left)
-  file(REMOVE_RECURSE "${root}/lib/deluge")
-endif()
+# Our own folders, once empty.
+foreach(folder lib/deluge share/doc/deluge-demo)
+  file(GLOB left "${root}/${folder}/*")
+  if(IS_DIRECTORY "${root}/${folder}" AND NOT left)
+    file(REMOVE_RECURSE "${root}/${folder}")
+  endif()
+endforeach()

@@ -47,7 +47,10 @@ files_below() { (cd "$1" && find . ! -type d | sed 's|^\./||' | sort); }
 expected_files() {
   local size
   printf '%s\n' "$1/bin/deluge" "$1/lib/deluge/deluge" "$1/lib/deluge/fmod.dll" "$1/lib/deluge/kv-deluge.it" \
-    "$1/share/applications/deluge-demo.desktop"
+    "$1/share/applications/deluge-demo.desktop" "$1/libexec/xscreensaver/deluge-saver" \
+    "$1/share/xscreensaver/config/deluge-saver.xml" "$1/share/applications/screensavers/deluge-saver.desktop" \
+    "$1/share/man/man6/deluge.6.gz" "$1/share/man/man6/deluge-saver.6.gz" "$1/share/doc/deluge-demo/copyright" \
+    "$1/share/doc/deluge-demo/changelog.gz" "$1/share/lintian/overrides/deluge-demo"
   for size in 48 128 256; do echo "$1/share/icons/hicolor/${size}x$size/apps/deluge-demo.png"; done
 }
 
@@ -66,7 +69,7 @@ uninstall() {
 # --- the cases ---------------------------------------------------------------------------------
 
 case_files() {
-  local desktop size header want
+  local desktop size header want saver_entry description option page problems
   stage_install
   diff <(expected_files "${prefix#/}" | sort) <(files_below "$stage") >"$work/diff" ||
     fail "installed files differ from the expected ones:$(echo; cat "$work/diff")"
@@ -76,6 +79,23 @@ case_files() {
   desktop-file-validate "$desktop" >"$work/validate" 2>&1 || fail "desktop-file-validate: $(cat "$work/validate")"
   grep -qx 'Exec=deluge' "$desktop" && grep -qx 'Icon=deluge-demo' "$desktop" ||
     fail "the menu entry does not start bin/deluge with the icon deluge-demo"
+  # The screensaver: its entry for the MATE and Xfce screensavers starts the installed program in
+  # the daemon's window; its xscreensaver description offers every option of the program.
+  saver_entry=$root/share/applications/screensavers/deluge-saver.desktop
+  desktop-file-validate "$saver_entry" >"$work/validate" 2>&1 || fail "desktop-file-validate: $(cat "$work/validate")"
+  grep -qx "Exec=$prefix/libexec/xscreensaver/deluge-saver -root" "$saver_entry" &&
+    grep -qx 'Categories=Screensaver;' "$saver_entry" ||
+    fail "the screensaver entry does not start $prefix/libexec/xscreensaver/deluge-saver -root: $(cat "$saver_entry")"
+  [ -x "$root/libexec/xscreensaver/deluge-saver" ] || fail "the screensaver is not executable"
+  description=$root/share/xscreensaver/config/deluge-saver.xml
+  for option in '<command arg="-root"/>' 'arg="-scale %"' 'arg-set="-fps"' 'arg-set="-music"'; do
+    grep -qF "$option" "$description" || fail "the xscreensaver description lacks $option"
+  done
+  # Every manual page is well formed: man reports no problem in it.
+  for page in deluge deluge-saver; do
+    problems=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/share/man/man6/$page.6.gz" 2>&1 >/dev/null)
+    [ -z "$problems" ] || fail "the manual page $page has problems: $problems"
+  done
   for size in 48 128 256; do
     # The PNG signature, then width and height in the IHDR chunk.
     header=$(od -An -tx1 -N24 "$root/share/icons/hicolor/${size}x$size/apps/deluge-demo.png" | tr -d ' \n')
@@ -95,8 +115,8 @@ no_display() {
 }
 
 case_launcher() {
-  local status
-  need Xvfb xdpyinfo xwininfo xdotool
+  local status window wm_class startup_class icon
+  need Xvfb xdpyinfo xwininfo xdotool xprop
   stage_install
   mkdir "$work/elsewhere" "$work/elsewhere/bin" "$work/xdg" && chmod 700 "$work/xdg"
 
@@ -124,6 +144,15 @@ case_launcher() {
   send_key "$found_window" Escape "the question box"
   wait_window "$title" 10
   wait_map_state "$found_window" IsViewable
+  # A dock knows the running demo by its menu entry: the window's class is the entry's
+  # StartupWMClass, and the window carries the icon.
+  window=$(window_id "$title")
+  wm_class=$(xprop -id "$window" WM_CLASS 2>/dev/null)
+  startup_class=$(sed -n 's/^StartupWMClass=//p' "$root/share/applications/deluge-demo.desktop")
+  [ -n "$startup_class" ] && [[ $wm_class == *", \"$startup_class\""* ]] ||
+    fail "the window's class ($wm_class) is not the menu entry's StartupWMClass ($startup_class)"
+  icon=$(xprop -id "$window" _NET_WM_ICON 2>/dev/null | head -n 1)
+  [[ $icon == *"Icon (128 x 128)"* ]] || fail "the window carries no 128x128 icon: $icon"
   # Let the music play for a while: the demo finds its module in its working folder.
   sleep 2
   send_key "$(window_id "$title")" q "the demo's window"
@@ -164,7 +193,8 @@ case_package() {
   done
   # Every library that the demo or its sound library links comes from a package in Depends.
   mkdir "$work/unpacked" && dpkg-deb -x "$deb" "$work/unpacked" || fail "cannot unpack $deb"
-  for binary in "$work/unpacked/usr/lib/deluge/deluge" "$work/unpacked/usr/lib/deluge/fmod.dll"; do
+  for binary in "$work/unpacked/usr/lib/deluge/deluge" "$work/unpacked/usr/lib/deluge/fmod.dll" \
+    "$work/unpacked/usr/libexec/xscreensaver/deluge-saver"; do
     for library in $(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
       path=$(ldd "$binary" | awk -v lib="$library" '$1 == lib {print $3}')
       owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null)
@@ -173,6 +203,10 @@ case_package() {
         fail "$(basename "$binary") links $library (${owner:-no package}), which Depends lacks: $depends"
     done
   done
+  # The package as Debian checks it: lintian reports no error and no warning.
+  need lintian
+  lintian "$deb" >"$work/lintian" 2>&1 || fail "lintian failed: $(tail -n 5 "$work/lintian")"
+  ! grep -E '^[EW]: ' "$work/lintian" || fail "lintian reports errors or warnings: $(grep -E '^[EW]: ' "$work/lintian")"
 }
 
 run_case "$case_name"

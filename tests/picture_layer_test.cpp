@@ -3,6 +3,7 @@
 
 #include "picture/picture_layer.h"
 #include "platform/objects/object_table.h"
+#include "platform/win32/global_memory.h"
 #include "render/render_surfaces.h"
 #include "tools/png_writer.h"
 
@@ -121,6 +122,23 @@ TEST_F(PictureLayerTest, NoPictureLeavesTheLayerZero) {
         for (int i = 0; i < 20 * 10; ++i) ASSERT_EQ(pixels[i], 0u);
         release();
     }
+}
+
+// A program that rebuilds the layer (the screensaver, at every change of its window's size) holds
+// one picture block however often it rebuilds, and the block of another picture replaces it.
+TEST_F(PictureLayerTest, RebuildsHoldOnePictureBlock) {
+    size_t blocks = 0;
+    for (int build = 0; build < 6; ++build) {
+        RenderSize = {uint16_t(40 + build * 10), 30};
+        createRenderSurfaces(nullptr);
+        buildPictureLayer();
+        release();
+        if (build == 0) blocks = liveGlobalBlockCount();
+        EXPECT_EQ(liveGlobalBlockCount(), blocks) << "after build " << build;
+    }
+    build(8, 8, pictureOf(patternPicture(8, 8), 8, 8));
+    release();
+    EXPECT_EQ(liveGlobalBlockCount(), blocks) << "a picture of another length replaces the block";
 }
 
 }  // namespace

@@ -86,3 +86,5 @@ bool globalBlockBytes(HGLOBAL memory, void** data, SIZE_T* size, const char* cal
     *size = block->size;
     return true;
 }
+
+size_t liveGlobalBlockCount() { return liveBlocks().size(); }

@@ -6,4 +6,7 @@
 // The block's bytes and size, or false for a null or dead handle (recorded as misuse by `call`
 // when dead).
 bool globalBlockBytes(HGLOBAL memory, void** data, SIZE_T* size, const char* call);
+
+// How many global memory blocks are alive: for tests that a repeated step holds no more blocks.
+size_t liveGlobalBlockCount();
 #endif

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <ctime>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 // The handle GetCurrentProcess gives on Windows: a constant that means "this process".
@@ -59,3 +60,14 @@ BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
 }
 
 DWORD WINAPI GetTickCount() { return static_cast<DWORD>(monotonicNanoseconds() / 1000000u); }
+
+DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
+    if (module || !fileName || size == 0) return 0;
+    ssize_t length = readlink("/proc/self/exe", fileName, size);
+    if (length <= 0 || DWORD(length) >= size) {
+        fileName[0] = 0;
+        return 0;
+    }
+    fileName[length] = 0;
+    return DWORD(length);
+}

@@ -100,6 +100,10 @@ BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count);
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 DWORD WINAPI GetTickCount();
 
+// The full path of the running program's file for a null module: the characters written, not
+// counting the terminating zero, or 0 when it cannot be told or does not fit in `size`.
+DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+
 // Run-time binding of a shared library. A bare name is a file of the working folder; an entry
 // point may be asked for by its decorated stdcall name ("_Name@12"), which is found under its
 // plain name.

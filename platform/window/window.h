@@ -3,9 +3,10 @@
 // keyboard buffer, the mouse pointer, a timer and a sleep. The demo uses the library only for
 // its window and paints the client area itself through GDI (GetDC on windowNativeHandle()).
 //
-// On Linux two back-ends implement this header: the real one on SDL2 (window_sdl.cpp) and an
-// offscreen one for headless tests and tools (window_offscreen.cpp), linked in its place. On
-// Windows it is implemented on Win32 (window_win32.cpp).
+// On Linux three back-ends implement this header: the real one on SDL2 (window_sdl.cpp), an
+// offscreen one for headless tests and tools (window_offscreen.cpp), linked in its place, and
+// one on Xlib for the screensaver (window_x11.cpp), which can also draw into a window that
+// another program owns. On Windows it is implemented on Win32 (window_win32.cpp).
 #include <cstddef>
 #include <cstdint>
 
@@ -31,6 +32,18 @@ bool windowOpen(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t pag
                 int32_t refreshRate);
 
 void windowSetTitle(const char* title);
+
+// Takes an existing window of the display as the open window, for a program that draws into a
+// window another program shows (a screensaver daemon's): `id` is the window's native id, 0 the
+// root window. The window is not changed: no input is taken from it, its size is followed, and
+// when it is destroyed the close key is put into the keyboard buffer. A process that cannot
+// reach the display is told so on stderr and ends with status 0; false, and nothing done, when
+// there is no such window or a window is open already. Xlib back-end only.
+bool windowAttach(uint64_t id);
+
+// The open window's client area as it is now, following resizes by the user or by the window's
+// owner; 0 × 0 when no window is open. Xlib back-end only.
+void windowClientSize(int32_t* width, int32_t* height);
 
 // The native handle of the open window; null when none is open.
 HWND windowNativeHandle();

@@ -1,6 +1,7 @@
 // The window library on SDL2. Everything runs on the caller's thread: events are pumped in the
 // key poll and the sleep, and the client area is SDL's window surface, which GDI draws into.
 #include <SDL.h>
+#include <spng.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,10 @@
 #include "platform/objects/object_table.h"
 #include "platform/window/window_common.h"
 #include "platform/window/window_pixels.h"
+
+// The program's icon, a PNG file built into it (as a Windows program carries its icon).
+extern const unsigned char windowIconPng[];
+extern const size_t windowIconPng_size;
 
 namespace {
 
@@ -44,6 +49,9 @@ bool startVideo() {
     // OpenGL texture in between would cost a software renderer's threads on a machine
     // without a graphics card.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The window's class names the program's menu entry; SDL reads it from the environment,
+    // where a value the user set stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", DELUGE_WINDOW_CLASS, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         SDL_strlcpy(s.videoError, SDL_GetError(), sizeof s.videoError);
         return false;
@@ -100,6 +108,29 @@ void pumpEvents() {
     if (takeSignal()) s.keys.push(extendedKey(windowCloseKeyCode));
 }
 
+// Gives the window the program's icon; a PNG that does not decode leaves the default one.
+void setWindowIcon(SDL_Window* window) {
+    spng_ctx* ctx = spng_ctx_new(0);
+    if (!ctx) return;
+    std::vector<uint8_t> rgba;
+    spng_ihdr header{};
+    size_t size = 0;
+    bool decoded = spng_set_png_buffer(ctx, windowIconPng, windowIconPng_size) == 0 &&
+                   spng_get_ihdr(ctx, &header) == 0 && header.width <= 1024 && header.height <= 1024 &&
+                   spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) == 0;
+    if (decoded) {
+        rgba.resize(size);
+        decoded = spng_decode_image(ctx, rgba.data(), size, SPNG_FMT_RGBA8, 0) == 0;
+    }
+    spng_ctx_free(ctx);
+    if (!decoded) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), int(header.width), int(header.height), 32,
+                                                           int(header.width * 4), SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 [[noreturn]] void endWithoutDisplay(const char* reason) {
     std::fprintf(stderr, "%s: no display could be opened: %s\n", programName(), reason);
     windowEnd(0);
@@ -142,6 +173,7 @@ bool windowOpen(int32_t width, int32_t height, int32_t, int32_t, uint32_t modeFl
     int position = SDL_WINDOWPOS_CENTERED_DISPLAY(display);
     s.window = SDL_CreateWindow("", position, position, width, height, flags);
     if (!s.window) endWithoutDisplay(SDL_GetError());
+    setWindowIcon(s.window);
     if (fullScreen && !sameAsDesktop) {
         SDL_DisplayMode wanted{SDL_PIXELFORMAT_RGB888, width, height, refreshRate, nullptr};
         SDL_DisplayMode closest{};

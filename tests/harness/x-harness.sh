@@ -1,6 +1,6 @@
 # The shared library of the tests that drive real X clients on a virtual display (Xvfb):
-# scripts/e2e-test, scripts/fault-test, scripts/wine-test, tests/install_test.sh and
-# bench/cpu-use source it. It makes the scratch folder $work and ends every X server, window
+# scripts/e2e-test, scripts/fault-test, scripts/wine-test, scripts/saver-test,
+# tests/install_test.sh and bench/cpu-use source it. It makes the scratch folder $work and ends every X server, window
 # manager and demo process started through it on every way out.
 #
 # Before sourcing, a driver may set case_name (named in its log lines), census_tool (the

@@ -1,0 +1,41 @@
+#pragma once
+// The screensaver's command line, and the layer size it draws at for a window size.
+#include <cstdint>
+#include <string>
+
+#include "render/render_sizes.h"
+
+enum class SaverTarget {
+    OwnWindow,  // -window: a resizable window of its own (the default)
+    Root,       // -root: the window in XSCREENSAVER_WINDOW when set, else the root window
+    WindowId,   // -window-id ID: that window
+};
+
+struct SaverOptions {
+    SaverTarget target = SaverTarget::OwnWindow;
+    uint64_t windowId = 0;  // for SaverTarget::WindowId
+    bool fpsShown = false;  // -fps
+    int32_t scale = 2;      // -scale N: screen pixels per layer pixel, 1 to 8
+    bool music = false;     // -music
+    bool help = false;      // -h, --help
+};
+
+struct SaverCommandLine {
+    bool ok;
+    SaverOptions options;
+    std::string error;  // for a bad command line: one line naming the option or value
+};
+
+// Reads the options (each also with two dashes); a later target option replaces an earlier one.
+SaverCommandLine parseSaverOptions(int argc, const char* const* argv);
+
+// A window id in decimal or in hexadecimal after 0x; false for anything else, and for 0.
+bool parseWindowId(const char* text, uint64_t* id);
+
+// What -h prints, and what follows the error line of a bad command line.
+extern const char* const saverUsage;
+
+// The layers for a client area of `window` at `scale` screen pixels per layer pixel: the size
+// divided by the scale, rounded down, but at least one glyph cell plus one pixel each way (so a
+// 1 × 1 window still has a rain to shrink into it) and at most what a layer size holds.
+LayerSize saverLayerSize(ScreenSize window, int32_t scale, uint16_t cellWidth, uint16_t cellHeight);

@@ -1,0 +1,417 @@
+// The window library on Xlib, for the screensaver: it draws into a window that another client
+// owns (a screensaver daemon's, the root window, any window by its id) or into a resizable
+// window of its own. The client area's pixels are an XImage, put on the window with
+// XShmPutImage where the server offers shared memory and with XPutImage where it does not.
+//
+// It never grabs the keyboard or the pointer and never changes the pointer: in another client's
+// window it asks only for structure events (size changes and destruction), which any number of
+// clients may ask for. In its own window a key or the close box ends the run. A window that
+// disappears, SIGINT and SIGTERM put the close key into the keyboard buffer, so the run ends
+// through its ordinary shutdown.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/objects/object_table.h"
+#include "platform/window/window_common.h"
+#include "platform/window/window_pixels.h"
+
+namespace {
+
+struct X11Window {
+    Display* display = nullptr;
+    Window window = 0;
+    bool own = false;        // made by windowOpen, not attached
+    bool open = false;
+    bool gone = false;       // the window was destroyed, or the server refused it as unknown
+    Visual* visual = nullptr;
+    int depth = 0;
+    int32_t width = 0, height = 0;  // the client area's size as last reported by the server
+    GC gc = nullptr;
+    Atom deleteWindow = 0;
+    // The client area's pixels: an XImage of imageWidth × imageHeight, in shared memory when
+    // `shared`; `direct` when its pixel format is 32-bit XRGB, else drawn in `staging` and
+    // converted pixel by pixel at the put.
+    XImage* image = nullptr;
+    XShmSegmentInfo segment{};
+    bool shared = false;
+    bool sharedTried = false;
+    bool sharedUsable = false;
+    bool direct = false;
+    int32_t imageWidth = 0, imageHeight = 0;
+    std::vector<uint32_t> staging;
+    KeyBuffer keys;
+};
+
+X11Window& state() {
+    static X11Window instance;
+    return instance;
+}
+
+HWND handle() { return reinterpret_cast<HWND>(&state()); }
+
+// Errors that the server reports for one request. A BadWindow or BadDrawable on our window means
+// that it is gone; a failed shared-memory attach means that the server cannot reach our memory
+// (another machine), and plain XPutImage serves instead.
+int lastErrorCode = 0;
+
+int onXError(Display*, XErrorEvent* error) {
+    lastErrorCode = error->error_code;
+    X11Window& s = state();
+    if ((error->error_code == BadWindow || error->error_code == BadDrawable) && error->resourceid == s.window)
+        s.gone = true;
+    return 0;
+}
+
+// Xlib calls this when the connection breaks and ends the process if it returns. Nothing can be
+// released over a dead connection, so the process ends at once, with status 0 as every run ends.
+int onXIoError(Display*) {
+    std::fprintf(stderr, "%s: the connection to the display was lost\n", programName());
+    _exit(0);
+}
+
+bool connect() {
+    X11Window& s = state();
+    if (s.display) return true;
+    // Until a window is open a termination signal ends the process at once: nothing is made yet.
+    endOnTerminationSignals();
+    s.display = XOpenDisplay(nullptr);
+    if (!s.display) return false;
+    XSetErrorHandler(onXError);
+    XSetIOErrorHandler(onXIoError);
+    return true;
+}
+
+[[noreturn]] void endWithoutDisplay(const char* reason) {
+    std::fprintf(stderr, "%s: no display could be opened: %s\n", programName(), reason);
+    windowEnd(0);
+}
+
+void freeImage() {
+    X11Window& s = state();
+    if (!s.image) return;
+    if (s.shared) {
+        XShmDetach(s.display, &s.segment);
+        XSync(s.display, False);
+        shmdt(s.segment.shmaddr);
+        s.image->data = nullptr;
+    }
+    XDestroyImage(s.image);
+    s.image = nullptr;
+    s.shared = false;
+    s.imageWidth = s.imageHeight = 0;
+}
+
+// A shared-memory image of the client area's size, or null when the server cannot attach it.
+XImage* makeSharedImage(int32_t width, int32_t height) {
+    X11Window& s = state();
+    XImage* image = XShmCreateImage(s.display, s.visual, unsigned(s.depth), ZPixmap, nullptr, &s.segment,
+                                    unsigned(width), unsigned(height));
+    if (!image) return nullptr;
+    s.segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
+    if (s.segment.shmid < 0) {
+        XDestroyImage(image);
+        return nullptr;
+    }
+    s.segment.shmaddr = image->data = static_cast<char*>(shmat(s.segment.shmid, nullptr, 0));
+    s.segment.readOnly = False;
+    bool attached = false;
+    if (s.segment.shmaddr != reinterpret_cast<char*>(-1)) {
+        XSync(s.display, False);
+        lastErrorCode = 0;
+        attached = XShmAttach(s.display, &s.segment);
+        XSync(s.display, False);
+        attached = attached && lastErrorCode == 0;
+    }
+    // Marked for removal now: the segment goes away when both sides have detached, even if this
+    // process is killed.
+    shmctl(s.segment.shmid, IPC_RMID, nullptr);
+    if (!attached) {
+        if (s.segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(s.segment.shmaddr);
+        image->data = nullptr;
+        XDestroyImage(image);
+        return nullptr;
+    }
+    return image;
+}
+
+XImage* makePlainImage(int32_t width, int32_t height) {
+    X11Window& s = state();
+    XImage* image = XCreateImage(s.display, s.visual, unsigned(s.depth), ZPixmap, 0, nullptr, unsigned(width),
+                                 unsigned(height), 32, 0);
+    if (!image) return nullptr;
+    image->data = static_cast<char*>(std::calloc(size_t(image->bytes_per_line) * size_t(height), 1));
+    if (!image->data) {
+        XDestroyImage(image);
+        return nullptr;
+    }
+    return image;
+}
+
+// The image at the client area's current size, made anew when the size changed.
+bool ensureImage() {
+    X11Window& s = state();
+    if (s.image && s.imageWidth == s.width && s.imageHeight == s.height) return true;
+    freeImage();
+    if (s.width <= 0 || s.height <= 0) return false;
+    if (!s.sharedTried) {
+        s.sharedTried = true;
+        s.sharedUsable = XShmQueryExtension(s.display);
+    }
+    if (s.sharedUsable) {
+        s.image = makeSharedImage(s.width, s.height);
+        s.shared = s.image != nullptr;
+        if (!s.image) s.sharedUsable = false;
+    }
+    if (!s.image) s.image = makePlainImage(s.width, s.height);
+    if (!s.image) return false;
+    s.imageWidth = s.width;
+    s.imageHeight = s.height;
+    s.direct = s.image->bits_per_pixel == 32 && s.image->red_mask == 0x00FF0000u &&
+               s.image->green_mask == 0x0000FF00u && s.image->blue_mask == 0x000000FFu &&
+               s.image->byte_order == LSBFirst && s.image->bytes_per_line % 4 == 0;
+    if (!s.direct) s.staging.assign(size_t(s.width) * size_t(s.height), 0);
+    return true;
+}
+
+// Takes the window's size, visual and depth from the server; false when it has no such window.
+bool readAttributes() {
+    X11Window& s = state();
+    XWindowAttributes attributes{};
+    lastErrorCode = 0;
+    if (!XGetWindowAttributes(s.display, s.window, &attributes) || lastErrorCode != 0) return false;
+    s.visual = attributes.visual;
+    s.depth = attributes.depth;
+    s.width = attributes.width;
+    s.height = attributes.height;
+    return true;
+}
+
+void finishOpening() {
+    X11Window& s = state();
+    s.gc = XCreateGC(s.display, s.window, 0, nullptr);
+    s.open = true;
+    // From here a termination signal ends the run through the keyboard buffer, so that shutdown
+    // releases everything.
+    catchTerminationSignals();
+}
+
+WindowKey keyFor(XKeyEvent& event) {
+    char text[8] = {};
+    KeySym symbol = 0;
+    int length = XLookupString(&event, text, sizeof text, &symbol, nullptr);
+    if (length == 1) return characterKey(text[0]);
+    return extendedKey(static_cast<char>(event.keycode & 0x7F));
+}
+
+// Moves waiting events into the keyboard buffer and the size record.
+void pumpEvents() {
+    X11Window& s = state();
+    if (!s.open) return;
+    while (XPending(s.display) > 0) {
+        XEvent event;
+        XNextEvent(s.display, &event);
+        switch (event.type) {
+        case ConfigureNotify:
+            if (event.xconfigure.window == s.window) {
+                s.width = event.xconfigure.width;
+                s.height = event.xconfigure.height;
+            }
+            break;
+        case DestroyNotify:
+            if (event.xdestroywindow.window == s.window) s.gone = true;
+            break;
+        case KeyPress:
+            if (s.own) s.keys.push(keyFor(event.xkey));
+            break;
+        case ClientMessage:
+            if (s.own && Atom(event.xclient.data.l[0]) == s.deleteWindow)
+                s.keys.push(extendedKey(windowCloseKeyCode));
+            break;
+        default: break;
+        }
+    }
+    if (s.gone) s.keys.push(extendedKey(windowCloseKeyCode));
+    if (takeSignal()) s.keys.push(extendedKey(windowCloseKeyCode));
+}
+
+}  // namespace
+
+void windowDesktopSize(int32_t* width, int32_t* height) {
+    bool known = connect();
+    X11Window& s = state();
+    if (width) *width = known ? DisplayWidth(s.display, DefaultScreen(s.display)) : 0;
+    if (height) *height = known ? DisplayHeight(s.display, DefaultScreen(s.display)) : 0;
+}
+
+void windowSelectBackend(const char*) {
+    // One kind of window here: an X11 window painted through its device context.
+}
+
+bool windowOpen(int32_t width, int32_t height, int32_t, int32_t, uint32_t, int32_t) {
+    X11Window& s = state();
+    if (s.open) return false;
+    if (!connect()) endWithoutDisplay("cannot connect to the X server");
+    if (width <= 0 || height <= 0) endWithoutDisplay("the requested size is empty");
+    int screen = DefaultScreen(s.display);
+    s.visual = DefaultVisual(s.display, screen);
+    s.depth = DefaultDepth(s.display, screen);
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(s.display, screen);
+    attributes.event_mask = StructureNotifyMask | KeyPressMask;
+    s.window = XCreateWindow(s.display, RootWindow(s.display, screen), 0, 0, unsigned(width), unsigned(height), 0,
+                             s.depth, InputOutput, s.visual, CWBackPixel | CWEventMask, &attributes);
+    s.own = true;
+    s.width = width;
+    s.height = height;
+    s.deleteWindow = XInternAtom(s.display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(s.display, s.window, &s.deleteWindow, 1);
+    XMapWindow(s.display, s.window);
+    XSync(s.display, False);
+    finishOpening();
+    return true;
+}
+
+bool windowAttach(uint64_t id) {
+    X11Window& s = state();
+    if (s.open) return false;
+    if (!connect()) endWithoutDisplay("cannot connect to the X server");
+    s.window = id ? Window(id) : DefaultRootWindow(s.display);
+    s.own = false;
+    if (!readAttributes()) {
+        s.window = 0;
+        return false;
+    }
+    // Structure events only: sizes and destruction. Input stays with the window's owner.
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(s.display, s.window, &attributes);
+    XSelectInput(s.display, s.window, attributes.your_event_mask | StructureNotifyMask);
+    XSync(s.display, False);
+    if (s.gone) {
+        s.window = 0;
+        return false;
+    }
+    finishOpening();
+    return true;
+}
+
+void windowClientSize(int32_t* width, int32_t* height) {
+    X11Window& s = state();
+    pumpEvents();
+    if (width) *width = s.open ? s.width : 0;
+    if (height) *height = s.open ? s.height : 0;
+}
+
+void windowSetTitle(const char* title) {
+    X11Window& s = state();
+    if (!s.open || !s.own) return;
+    const char* text = title ? title : "";
+    XStoreName(s.display, s.window, text);
+    Atom utf8 = XInternAtom(s.display, "UTF8_STRING", False);
+    XChangeProperty(s.display, s.window, XInternAtom(s.display, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text), int(std::strlen(text)));
+    XFlush(s.display);
+}
+
+HWND windowNativeHandle() { return state().open ? handle() : nullptr; }
+
+void windowSetMousePointer(int32_t, int32_t, int32_t, int32_t) {
+    // The pointer belongs to the user and to the window's owner: it is never moved, hidden or
+    // confined here.
+}
+
+WindowKey windowPollKey() {
+    pumpEvents();
+    return state().keys.pop();
+}
+
+double windowTimer() { return performanceTimer(); }
+
+void windowSleep(int32_t milliseconds) {
+    Sleep(milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0);
+    pumpEvents();
+}
+
+void windowEnd(int32_t status) {
+    X11Window& s = state();
+    if (s.display) {
+        freeImage();
+        if (s.gc) XFreeGC(s.display, s.gc);
+        if (s.own && s.window) XDestroyWindow(s.display, s.window);
+        else if (s.window && !s.gone) XSelectInput(s.display, s.window, NoEventMask);
+        XCloseDisplay(s.display);
+    }
+    s = X11Window{};
+    LiveObjectReport report = liveObjectReport();
+    if (!report.clean())
+        std::fprintf(stderr, "%s: graphics objects at exit:\n%s", programName(),
+                     formatLiveObjectReport(report).c_str());
+    std::exit(status);
+}
+
+bool lockWindowPixels(HWND window, Surface* surface) {
+    X11Window& s = state();
+    if (!s.open || window != handle() || s.gone || !ensureImage()) return false;
+    if (s.direct)
+        *surface = Surface{reinterpret_cast<uint32_t*>(s.image->data), s.imageWidth, s.imageHeight,
+                           s.image->bytes_per_line / 4};
+    else
+        *surface = Surface{s.staging.data(), s.imageWidth, s.imageHeight, s.imageWidth};
+    return true;
+}
+
+void unlockWindowPixels(HWND window) {
+    X11Window& s = state();
+    if (!s.open || window != handle() || !s.image || s.gone) return;
+    if (!s.direct) {
+        for (int32_t y = 0; y < s.imageHeight; ++y)
+            for (int32_t x = 0; x < s.imageWidth; ++x) {
+                uint32_t p = s.staging[size_t(y) * size_t(s.imageWidth) + size_t(x)];
+                XColor colour{};
+                colour.red = uint16_t(((p >> 16) & 0xFF) * 0x101);
+                colour.green = uint16_t(((p >> 8) & 0xFF) * 0x101);
+                colour.blue = uint16_t((p & 0xFF) * 0x101);
+                // A true-colour visual: each channel scaled into its mask.
+                auto place = [](unsigned long value16, unsigned long mask) {
+                    if (!mask) return 0ul;
+                    int shift = 0, bits = 0;
+                    while (!((mask >> shift) & 1)) ++shift;
+                    while ((mask >> (shift + bits)) & 1) ++bits;
+                    return ((value16 >> (16 - bits)) << shift) & mask;
+                };
+                XPutPixel(s.image, x, y,
+                          place(colour.red, s.image->red_mask) | place(colour.green, s.image->green_mask) |
+                              place(colour.blue, s.image->blue_mask));
+            }
+    }
+    else if (s.depth == 32) {
+        // A window with an alpha channel would show the frame's fourth byte as transparency.
+        for (int32_t y = 0; y < s.imageHeight; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(s.image->data + size_t(y) * size_t(s.image->bytes_per_line));
+            for (int32_t x = 0; x < s.imageWidth; ++x) row[x] |= 0xFF000000u;
+        }
+    }
+    if (s.shared)
+        XShmPutImage(s.display, s.window, s.gc, s.image, 0, 0, 0, 0, unsigned(s.imageWidth),
+                     unsigned(s.imageHeight), False);
+    else
+        XPutImage(s.display, s.window, s.gc, s.image, 0, 0, 0, 0, unsigned(s.imageWidth), unsigned(s.imageHeight));
+    // The image is written again at the next frame: the server must be done with it first.
+    XSync(s.display, False);
+}
+
+// No box can be shown: the screensaver asks nothing. The text goes to stderr; the result is 0,
+// as for a box that could not be shown.
+int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
+    std::fprintf(stderr, "%s: %s: %s\n", programName(), caption ? caption : "", text ? text : "");
+    return 0;
+}

@@ -1,0 +1,106 @@
+// The screensaver's command line and the layer size it draws at.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/saver_options.h"
+
+namespace {
+
+SaverCommandLine parse(std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "deluge-saver");
+    return parseSaverOptions(int(arguments.size()), arguments.data());
+}
+
+TEST(SaverOptions, GoodCommandLines) {
+    struct Case {
+        std::vector<const char*> arguments;
+        SaverTarget target;
+        uint64_t windowId;
+        bool fps;
+        int32_t scale;
+        bool music;
+    };
+    const Case cases[] = {
+        {{}, SaverTarget::OwnWindow, 0, false, 2, false},
+        {{"-root"}, SaverTarget::Root, 0, false, 2, false},
+        {{"--root", "-fps", "-scale", "4"}, SaverTarget::Root, 0, true, 4, false},
+        {{"-window-id", "4194305"}, SaverTarget::WindowId, 4194305, false, 2, false},
+        {{"-window-id", "0x400001", "-music"}, SaverTarget::WindowId, 0x400001, false, 2, true},
+        {{"-window-id", "0X1fffffff", "-scale", "1"}, SaverTarget::WindowId, 0x1FFFFFFF, false, 1, false},
+        {{"-root", "-window"}, SaverTarget::OwnWindow, 0, false, 2, false},  // the last target counts
+        {{"--scale", "8", "--fps"}, SaverTarget::OwnWindow, 0, true, 8, false},
+    };
+    for (const Case& c : cases) {
+        SaverCommandLine line = parse(c.arguments);
+        std::string shown;
+        for (const char* a : c.arguments) shown += std::string(a) + " ";
+        ASSERT_TRUE(line.ok) << shown << line.error;
+        EXPECT_EQ(line.options.target, c.target) << shown;
+        if (c.target == SaverTarget::WindowId) EXPECT_EQ(line.options.windowId, c.windowId) << shown;
+        EXPECT_EQ(line.options.fpsShown, c.fps) << shown;
+        EXPECT_EQ(line.options.scale, c.scale) << shown;
+        EXPECT_EQ(line.options.music, c.music) << shown;
+        EXPECT_FALSE(line.options.help) << shown;
+    }
+    EXPECT_TRUE(parse({"-h"}).options.help);
+    EXPECT_TRUE(parse({"--help"}).options.help);
+}
+
+// Every bad command line is refused with a line that names what was wrong.
+TEST(SaverOptions, BadCommandLinesNameTheirFault) {
+    struct Case {
+        std::vector<const char*> arguments;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{"-bogus"}, "-bogus"},
+        {{"root"}, "root"},
+        {{"-root", "extra"}, "extra"},
+        {{"-scale"}, "-scale"},
+        {{"-scale", "0"}, "0"},
+        {{"-scale", "9"}, "9"},
+        {{"-scale", "2x"}, "2x"},
+        {{"-scale", "-2"}, "-2"},
+        {{"-window-id"}, "-window-id"},
+        {{"-window-id", "0"}, "0"},
+        {{"-window-id", "0x"}, "0x"},
+        {{"-window-id", "12ab"}, "12ab"},
+        {{"-window-id", "-5"}, "-5"},
+        {{"-window-id", "0x20000000"}, "0x20000000"},
+        {{"-window-id", "99999999999999999999999"}, "99999999999999999999999"},
+        {{"-fps=1"}, "-fps=1"},
+    };
+    for (const Case& c : cases) {
+        SaverCommandLine line = parse(c.arguments);
+        EXPECT_FALSE(line.ok) << c.named;
+        EXPECT_NE(line.error.find(c.named), std::string::npos) << line.error;
+        EXPECT_EQ(line.error.find('\n'), std::string::npos) << line.error;
+    }
+}
+
+TEST(SaverOptions, LayerSizeFollowsTheWindowAndKeepsOneCell) {
+    struct Case {
+        ScreenSize window;
+        int32_t scale;
+        uint16_t width, height;
+    };
+    const Case cases[] = {
+        {{1920, 1080}, 2, 960, 540},
+        {{3840, 2160}, 4, 960, 540},
+        {{1024, 768}, 2, 512, 384},
+        {{1025, 767}, 2, 512, 383},  // rounded down
+        {{320, 200}, 8, 40, 25},
+        {{800, 500}, 1, 800, 500},
+        {{1, 1}, 2, 13, 13},  // one 12-pixel cell plus one pixel each way
+        {{30, 1000}, 4, 13, 250},
+        {{200000, 26}, 1, 65535, 26},
+    };
+    for (const Case& c : cases) {
+        LayerSize layers = saverLayerSize(c.window, c.scale, 12, 12);
+        EXPECT_EQ(layers.width, c.width) << c.window.width << "x" << c.window.height << " / " << c.scale;
+        EXPECT_EQ(layers.height, c.height) << c.window.width << "x" << c.window.height << " / " << c.scale;
+    }
+}
+
+}  // namespace
