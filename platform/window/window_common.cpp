@@ -4,10 +4,13 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #if !defined(_WIN32)
 #include <unistd.h>
+
+#include "platform/objects/object_table.h"
 #endif
 
 double performanceTimer() {
@@ -59,4 +62,11 @@ bool takeSignal() {
 }
 
 const char* programName() { return program_invocation_short_name; }
+
+void exitReportingObjects(int32_t status) {
+    LiveObjectReport report = liveObjectReport();
+    if (!report.clean())
+        std::fprintf(stderr, "%s: graphics objects at exit:\n%s", programName(), formatLiveObjectReport(report).c_str());
+    std::exit(status);
+}
 #endif

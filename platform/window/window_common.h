@@ -45,4 +45,8 @@ void endOnTerminationSignals();
 
 // The short name of the running program, for messages on stderr.
 const char* programName();
+
+// Ends the process with the status, after the report of graphics objects left alive or misused,
+// if any, on stderr.
+[[noreturn]] void exitReportingObjects(int32_t status);
 #endif

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/objects/object_table.h"
 #include "platform/window/window_common.h"
 #include "platform/window/window_pixels.h"
 
@@ -225,11 +224,7 @@ void windowEnd(int32_t status) {
     if (s.window) SDL_DestroyWindow(s.window);  // leaves full screen and restores the display mode
     s.window = nullptr;
     SDL_Quit();
-    LiveObjectReport report = liveObjectReport();
-    if (!report.clean())
-        std::fprintf(stderr, "%s: graphics objects at exit:\n%s", programName(),
-                     formatLiveObjectReport(report).c_str());
-    std::exit(status);
+    exitReportingObjects(status);
 }
 
 bool lockWindowPixels(HWND window, Surface* surface) {

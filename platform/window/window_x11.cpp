@@ -21,7 +21,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/objects/object_table.h"
 #include "platform/window/window_common.h"
 #include "platform/window/window_pixels.h"
 
@@ -351,11 +350,7 @@ void windowEnd(int32_t status) {
         XCloseDisplay(s.display);
     }
     s = X11Window{};
-    LiveObjectReport report = liveObjectReport();
-    if (!report.clean())
-        std::fprintf(stderr, "%s: graphics objects at exit:\n%s", programName(),
-                     formatLiveObjectReport(report).c_str());
-    std::exit(status);
+    exitReportingObjects(status);
 }
 
 bool lockWindowPixels(HWND window, Surface* surface) {
