@@ -210,8 +210,13 @@ wait_map_state() {
 # release reaches it. What the key must do is checked afterwards. (Wine takes a key sent to the
 # window this way; a plain xdotool key does not reach it.)
 send_key() {
-  xdotool key --window "$1" "$2" >>"$work/xdotool.log" 2>&1 ||
-    echo "(xdotool reported an error sending $2 to ${3:-window $1})" >>"$work/xdotool.log"
+  xdotool key --window "$1" "$2" >>"$work/xdotool.log" 2>&1 && return 0
+  echo "(xdotool reported an error sending $2 to ${3:-window $1})" >>"$work/xdotool.log"
+  # xdotool presses a key of the focused window through the XTEST extension; when the window
+  # went away on the press, the release went nowhere and the server holds the key down,
+  # repeating it into whichever window takes the focus next. Release it.
+  xdotool keyup "$2" >>"$work/xdotool.log" 2>&1
+  return 0
 }
 
 # screenshot FILE XWD-ARGUMENTS...: the window (-id ID) or the whole screen (-root) as a PNG.
