@@ -98,14 +98,15 @@ run_case() {
 
 # --- the X display ---------------------------------------------------------------------------
 
-# Starts Xvfb with a screen of the given size (WxHxDEPTH) on the first free display number (the
-# server picks it and reports it on fd 9) and exports DISPLAY. Another server that is ending on
+# start_xvfb SCREEN [XVFB-ARGUMENTS...]: starts Xvfb with a screen of the given size (WxHxDEPTH)
+# and any further arguments of the server (-ac, -extension NAME) on the first free display number
+# (the server picks it and reports it on fd 9) and exports DISPLAY. Another server that is ending on
 # that number at the same moment (other tests on this machine) can take the new one's socket
 # away with its own, and a loaded machine can hold a start up: then another server is started.
 start_xvfb() {
-  local screen=$1 attempt
+  local attempt
   for attempt in 1 2 3; do
-    try_xvfb "$screen" && return 0
+    try_xvfb "$@" && return 0
     log "Xvfb attempt $attempt: $xvfb_problem"
     stop "$xvfb_pid"
   done
@@ -115,8 +116,9 @@ start_xvfb() {
 # Sets xvfb_pid and DISPLAY, or xvfb_problem to what went wrong.
 try_xvfb() {
   local screen=$1 deadline=$((SECONDS + 15)) number=""
+  shift
   : >"$work/display"
-  "${parent_death[@]}" Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp -noreset \
+  "${parent_death[@]}" Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp -noreset "$@" \
     9>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   while [ -z "$number" ]; do
