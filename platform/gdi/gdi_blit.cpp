@@ -5,6 +5,7 @@
 #include "platform/cpu/vector_support.h"
 #include "platform/gdi/blit_kernels.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/window/window_pixels.h"
 
 #if DELUGE_HAS_SSE2
 #include <emmintrin.h>
@@ -145,6 +146,20 @@ void stretchRect(Rop rop, const Surface& dest, int xDest, int yDest, int wDest, 
 #endif
 }
 
+// A frame copied whole onto a window, enlarged: where the display can enlarge it, the frame goes
+// to the display at its own size.
+bool presentEnlarged(HDC destDc, int xDest, int yDest, int wDest, int hDest, HDC sourceDc, int xSrc, int ySrc,
+                     int wSrc, int hSrc) {
+    DeviceContext* dest = deviceContextOf(destDc, "StretchBlt");
+    DeviceContext* source = deviceContextOf(sourceDc, "StretchBlt");
+    if (!dest || !dest->window || !source || source->window) return false;
+    Surface frame;
+    if (!beginDrawing(source, &frame)) return false;
+    PixelRect from{xSrc, ySrc, xSrc + wSrc, ySrc + hSrc};
+    bool inside = from.left >= 0 && from.top >= 0 && from.right <= frame.width && from.bottom <= frame.height;
+    return inside && presentEnlargedWindowPixels(dest->window, frame, from, {xDest, yDest, xDest + wDest, yDest + hDest});
+}
+
 }  // namespace
 
 BOOL WINAPI BitBlt(HDC dc, int x, int y, int cx, int cy, HDC source, int x1, int y1, DWORD rop) {
@@ -160,6 +175,9 @@ BOOL WINAPI StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC
                        int wSrc, int hSrc, DWORD rop) {
     Rop operation;
     if (!ropOf(rop, &operation) || wDest <= 0 || hDest <= 0 || wSrc <= 0 || hSrc <= 0) return FALSE;
+    if (operation == Rop::Copy && (wDest != wSrc || hDest != hSrc) && presentEnlarged(dest, xDest, yDest, wDest, hDest,
+                                                                                     source, xSrc, ySrc, wSrc, hSrc))
+        return TRUE;
     BlitSurfaces surfaces(dest, source, "StretchBlt");
     if (!surfaces.ready) return FALSE;
     if (wDest == wSrc && hDest == hSrc)

@@ -164,3 +164,5 @@ void unlockWindowPixels(HWND window) {
     if (s.script.onPresent)
         s.script.onPresent(Surface{s.pixels.data(), s.width, s.height, s.width}, s.presents, s.script.presentContext);
 }
+
+bool presentEnlargedWindowPixels(HWND, const Surface&, PixelRect, PixelRect) { return false; }

@@ -255,3 +255,5 @@ void unlockWindowPixels(HWND window) {
     }
     SDL_UpdateWindowSurface(s.window);
 }
+
+bool presentEnlargedWindowPixels(HWND, const Surface&, PixelRect, PixelRect) { return false; }

@@ -410,3 +410,5 @@ int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
     std::fprintf(stderr, "%s: %s: %s\n", programName(), caption ? caption : "", text ? text : "");
     return 0;
 }
+
+bool presentEnlargedWindowPixels(HWND, const Surface&, PixelRect, PixelRect) { return false; }
