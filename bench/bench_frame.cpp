@@ -1,5 +1,5 @@
 // The frame's work as the loop does it (composition, label, present) into an offscreen window,
-// the same frame drawn with cairo, the memory traffic the frame cannot avoid, and the glyph
+// banded and with every call run as it is made (stepwise), the same frame drawn with cairo, the memory traffic the frame cannot avoid, and the glyph
 // atlas build. One render size per process: the layers are made once, at start-up.
 //
 //   deluge_bench [--desktop=WxH] [--png=DIR] [benchmark flags]
@@ -21,6 +21,7 @@
 #include "app/rain.h"
 #include "bench/cairo_frame.h"
 #include "bench/frame_draws.h"
+#include "platform/gdi/deferred_drawing.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/window/window.h"
 #include "platform/window/window_offscreen.h"
@@ -100,6 +101,13 @@ void frame(benchmark::State& state) {
     }
 }
 
+// The same frame with every drawing call run as it is made, one after the other.
+void stepwiseFrame(benchmark::State& state) {
+    setStepwiseDrawing(true);
+    frame(state);
+    setStepwiseDrawing(false);
+}
+
 void cairoFrame(benchmark::State& state) {
     size_t next = 0;
     for (auto _ : state) {
@@ -163,20 +171,30 @@ void glyphAtlasBuild(benchmark::State& state) {
     }
 }
 
-// The parts of our frame, to see where its time goes.
+// The parts of our frame, each on its own, to see where its time goes.
 void hatchFill(benchmark::State& state) {
-    for (auto _ : state)
+    for (auto _ : state) {
         GdipFillRectangle(FrameLayer.graphics, hatchBrush, 0, 0, RenderSize.width, RenderSize.height);
+        GdiFlush();
+    }
 }
 void fadeFill(benchmark::State& state) {
-    for (auto _ : state) GdipFillRectangle(TrailLayer.graphics, fadeBrush, 0, 0, RenderSize.width, RenderSize.height);
+    for (auto _ : state) {
+        GdipFillRectangle(TrailLayer.graphics, fadeBrush, 0, 0, RenderSize.width, RenderSize.height);
+        GdiFlush();
+    }
 }
 void streamPass(benchmark::State& state) {
-    for (auto _ : state) updateStreams(frameCounter);
+    for (auto _ : state) {
+        updateStreams(frameCounter);
+        GdiFlush();
+    }
 }
 void orCopy(benchmark::State& state) {
-    for (auto _ : state)
+    for (auto _ : state) {
         BitBlt(FrameLayer.dc, 0, 0, RenderSize.width, RenderSize.height, TrailLayer.dc, 0, 0, SRCPAINT);
+        GdiFlush();
+    }
 }
 void presentOnly(benchmark::State& state) {
     for (auto _ : state) present();
@@ -224,10 +242,12 @@ void printSummary(const SummaryReporter& reporter, const std::string& size) {
         if (value > 0) std::printf("%s: %.*f\n", name.c_str(), decimals, value);
     };
     double ours = figure("frame_" + size), cairo = figure("cairo_frame_" + size);
-    double floor = figure("memory_floor_" + size);
+    double floor = figure("memory_floor_" + size), stepwise = figure("frame_stepwise_" + size);
     print("frame_" + size + "_ms", ours, 4);
+    print("frame_" + size + "_stepwise_ms", stepwise, 4);
     print("cairo_" + size + "_ms", cairo, 4);
     print("floor_" + size + "_ms", floor, 4);
+    if (stepwise > 0) print("vs_stepwise_" + size, ours / stepwise, 3);
     if (cairo > 0) print("vs_cairo_" + size, ours / cairo, 3);
     if (floor > 0) print("vs_floor_" + size, ours / floor, 3);
     for (const Part& part : frameParts) {
@@ -287,6 +307,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(name.c_str(), function)->Unit(benchmark::kMicrosecond);
     };
     add("frame_" + size, frame);
+    add("frame_stepwise_" + size, stepwiseFrame);
     add("cairo_frame_" + size, cairoFrame);
     add("memory_floor_" + size, memoryFloor);
     for (const Part& part : frameParts) add(part.name + ("_" + size), part.function);

@@ -18,7 +18,7 @@ namespace {
 // A top-down 32-bit DIB section selected into its own memory device context.
 struct TestBitmap {
     HBITMAP bitmap = nullptr;
-    uint32_t* pixels = nullptr;
+    uint32_t* bits = nullptr;
     HDC dc = nullptr;
     HGDIOBJ previous = nullptr;
     int width, height;
@@ -33,7 +33,7 @@ struct TestBitmap {
         info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
         bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        pixels = static_cast<uint32_t*>(bits);
+        this->bits = static_cast<uint32_t*>(bits);
         dc = CreateCompatibleDC(nullptr);
         previous = SelectObject(dc, bitmap);
     }
@@ -42,17 +42,22 @@ struct TestBitmap {
         DeleteDC(dc);
         DeleteObject(bitmap);
     }
-    uint32_t& at(int x, int y) { return pixels[x + y * width]; }
+    // The memory, with every drawing call made so far finished in it.
+    uint32_t* pixels() const {
+        GdiFlush();
+        return bits;
+    }
+    uint32_t& at(int x, int y) { return pixels()[x + y * width]; }
 };
 
 size_t misuseCount() { return liveObjectReport().misuse.size(); }
 
 TEST(Gdi, NewDibSectionIsZeroAndTopDown) {
     TestBitmap b(683, 384);
-    ASSERT_NE(b.pixels, nullptr);
-    for (int i = 0; i < 683 * 384; ++i) ASSERT_EQ(b.pixels[i], 0u) << i;
+    ASSERT_NE(b.pixels(), nullptr);
+    for (int i = 0; i < 683 * 384; ++i) ASSERT_EQ(b.pixels()[i], 0u) << i;
     // Pixel (x, y) is the word at byte 4 × (x + 683 × y): a row is 2732 bytes, row 0 on top.
-    auto* bytes = reinterpret_cast<uint8_t*>(b.pixels);
+    auto* bytes = reinterpret_cast<uint8_t*>(b.pixels());
     uint32_t value = 0x11223344;
     std::memcpy(bytes + 4 * (5 + 683 * 7), &value, 4);
     TestBitmap copy(683, 384);
@@ -75,7 +80,7 @@ TEST(Gdi, SrcPaintIsBitwiseOrOfAll32Bits) {
 
 TEST(Gdi, BitBltClipsToBothBitmaps) {
     TestBitmap dest(4, 4), source(2, 2);
-    for (int i = 0; i < 4; ++i) source.pixels[i] = 0xFF;
+    for (int i = 0; i < 4; ++i) source.pixels()[i] = 0xFF;
     // Asks for 4 × 4 at (1, 1): only the 2 × 2 source exists, and only 3 × 3 of the destination.
     ASSERT_TRUE(BitBlt(dest.dc, 1, 1, 4, 4, source.dc, 0, 0, SRCCOPY));
     int changed = 0;
@@ -89,11 +94,11 @@ TEST(Gdi, BitBltClipsToBothBitmaps) {
 
 TEST(Gdi, StretchBltCopiesAndEnlarges) {
     TestBitmap source(3, 2);
-    for (int i = 0; i < 6; ++i) source.pixels[i] = 0xFF000000u | uint32_t(i + 1);
+    for (int i = 0; i < 6; ++i) source.pixels()[i] = 0xFF000000u | uint32_t(i + 1);
 
     TestBitmap same(3, 2);
     ASSERT_TRUE(StretchBlt(same.dc, 0, 0, 3, 2, source.dc, 0, 0, 3, 2, SRCCOPY));
-    EXPECT_EQ(std::memcmp(same.pixels, source.pixels, 6 * 4), 0);
+    EXPECT_EQ(std::memcmp(same.pixels(), source.pixels(), 6 * 4), 0);
 
     TestBitmap doubled(6, 4);
     ASSERT_TRUE(StretchBlt(doubled.dc, 0, 0, 6, 4, source.dc, 0, 0, 3, 2, SRCCOPY));
@@ -132,10 +137,10 @@ TEST(Gdi, BlitsMatchAPerPixelReference) {
     auto between = [&](int low, int high) { return low + int(random() % uint32_t(high - low + 1)); };
     TestBitmap source(23, 17);
     for (int trial = 0; trial < 600; ++trial) {
-        for (int i = 0; i < 23 * 17; ++i) source.pixels[i] = uint32_t(random());
+        for (int i = 0; i < 23 * 17; ++i) source.pixels()[i] = uint32_t(random());
         TestBitmap dest(between(1, 60), between(1, 40));
-        for (int i = 0; i < dest.width * dest.height; ++i) dest.pixels[i] = uint32_t(random());
-        std::vector<uint32_t> expected(dest.pixels, dest.pixels + dest.width * dest.height);
+        for (int i = 0; i < dest.width * dest.height; ++i) dest.pixels()[i] = uint32_t(random());
+        std::vector<uint32_t> expected(dest.pixels(), dest.pixels() + dest.width * dest.height);
         bool paint = trial % 2;
         int wSrc = between(1, 23), hSrc = between(1, 17);
         int xSrc = between(-3, 23 - wSrc + 3), ySrc = between(-3, 17 - hSrc + 3);
@@ -154,7 +159,7 @@ TEST(Gdi, BlitsMatchAPerPixelReference) {
         DWORD rop = paint ? SRCPAINT : SRCCOPY;
         if (kind == 0) ASSERT_TRUE(BitBlt(dest.dc, xDest, yDest, wDest, hDest, source.dc, xSrc, ySrc, rop));
         else ASSERT_TRUE(StretchBlt(dest.dc, xDest, yDest, wDest, hDest, source.dc, xSrc, ySrc, wSrc, hSrc, rop));
-        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), dest.pixels))
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), dest.pixels()))
             << "trial " << trial << ": " << wSrc << "x" << hSrc << "+" << xSrc << "+" << ySrc << " to " << wDest
             << "x" << hDest << "+" << xDest << "+" << yDest;
     }
@@ -218,7 +223,7 @@ TEST(Gdi, MisuseIsReported) {
 // The label's text: light grey, anti-aliased, only inside its rectangle, fourth byte kept.
 TEST(Gdi, DrawTextStaysInsideItsRectangle) {
     TestBitmap b(64, 24);
-    for (int i = 0; i < 64 * 24; ++i) b.pixels[i] = 0x7F000000;
+    for (int i = 0; i < 64 * 24; ++i) b.pixels()[i] = 0x7F000000;
     HFONT font = CreateFontA(12, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Times New Roman");
     HGDIOBJ previous = SelectObject(b.dc, font);
@@ -244,9 +249,9 @@ TEST(Gdi, DrawTextStaysInsideItsRectangle) {
     EXPECT_GT(inside, 20);
     EXPECT_GT(full, 5) << "the strokes are inked nearly to the text colour";
 
-    std::vector<uint32_t> before(b.pixels, b.pixels + 64 * 24);
+    std::vector<uint32_t> before(b.pixels(), b.pixels() + 64 * 24);
     DrawTextA(b.dc, "", -1, &rect, DT_SINGLELINE);
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), b.pixels)) << "empty text draws nothing";
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), b.pixels())) << "empty text draws nothing";
     SelectObject(b.dc, previous);
     DeleteObject(font);
 }

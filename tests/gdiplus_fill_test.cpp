@@ -19,7 +19,7 @@ protected:
 // The fade: black at alpha 13 leaves round(v × 242 / 255) of every channel and keeps alpha 0xFF.
 TEST_F(FillTest, FadeFillDarkensByRoundedSteps) {
     ASSERT_EQ(GdipGraphicsClear(graphics, 0xFFFFFFFF), Ok);
-    pixels[1] = 0xFFA03509;
+    pixels()[1] = 0xFFA03509;
     GpSolidFill* fade = nullptr;
     ASSERT_EQ(GdipCreateSolidFill(0x0D000000, &fade), Ok);
     const uint32_t white[] = {0xFFF2F2F2, 0xFFE6E6E6, 0xFFDADADA, 0xFFCFCFCF};

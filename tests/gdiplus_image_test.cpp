@@ -33,7 +33,7 @@ protected:
 TEST_F(ImageDrawTest, WholePositionsCopyTexelsInEitherOffsetMode) {
     makeImage(2, 2, {0xFF102030, 0xFFFFFFFF, 0x80FF0000, 0x00FFFFFF});
     for (PixelOffsetMode mode : {PixelOffsetModeHalf, PixelOffsetModeNone}) {
-        std::fill(pixels, pixels + width * height, 0u);
+        std::fill(pixels(), pixels() + width * height, 0u);
         GdipSetPixelOffsetMode(graphics, mode);
         ASSERT_EQ(GdipDrawImageRect(graphics, image, 3, 2, 2, 2), Ok);
         EXPECT_EQ(at(3, 2), 0xFF102030u);
@@ -41,7 +41,7 @@ TEST_F(ImageDrawTest, WholePositionsCopyTexelsInEitherOffsetMode) {
         EXPECT_EQ(at(3, 3), 0x80800000u) << "the layer holds premultiplied colour";
         EXPECT_EQ(at(4, 3), 0u) << "a transparent texel changes nothing";
         int changed = 0;
-        for (int i = 0; i < width * height; ++i) changed += pixels[i] != 0;
+        for (int i = 0; i < width * height; ++i) changed += pixels()[i] != 0;
         EXPECT_EQ(changed, 3);
     }
 }

@@ -29,20 +29,26 @@ namespace {
 #else
 #define AVX2_VERSION(kernel) nullptr
 #endif
+#if DELUGE_HAS_AVX512
+#define AVX512_VERSION(kernel) kernel##Avx512
+#else
+#define AVX512_VERSION(kernel) nullptr
+#endif
 
 // Every version of a kernel that this processor runs, by name: the dispatched one, and each
 // vector version on its own.
 template <typename Kernel>
 std::vector<std::pair<const char*, Kernel>> versions(Kernel dispatched, std::type_identity_t<Kernel> sse2,
-                                                    [[maybe_unused]] std::type_identity_t<Kernel> avx2) {
+                                                    std::type_identity_t<Kernel> avx2,
+                                                    std::type_identity_t<Kernel> avx512 = nullptr) {
     std::vector<std::pair<const char*, Kernel>> kernels{{"dispatched", dispatched}};
     if (sse2) kernels.push_back({"SSE2", sse2});
-#if DELUGE_HAS_AVX2
-    if (avx2 && processorHasAvx2()) kernels.push_back({"AVX2", avx2});
-#endif
+    if (avx2 && processorVectorLevel() >= VectorLevel::Avx2) kernels.push_back({"AVX2", avx2});
+    if (avx512 && processorVectorLevel() >= VectorLevel::Avx512) kernels.push_back({"AVX-512", avx512});
     return kernels;
 }
 #define VERSIONS_OF(kernel) versions(kernel, SSE2_VERSION(kernel), AVX2_VERSION(kernel))
+#define VERSIONS_WITH_AVX512_OF(kernel) versions(kernel, SSE2_VERSION(kernel), AVX2_VERSION(kernel), AVX512_VERSION(kernel))
 
 using RowKernel = void (*)(uint32_t*, const uint32_t*, int32_t);
 
@@ -91,7 +97,7 @@ TEST(FillKernels, BlendPhasesMatchesItsPlainTwin) {
         auto from = int32_t(random() % 40);
         auto to = from + int32_t(random() % (49 - from));
         blendPhasesPlain(plain.data(), from, to, phase);
-        for (auto [name, kernel] : VERSIONS_OF(blendPhases)) {
+        for (auto [name, kernel] : VERSIONS_WITH_AVX512_OF(blendPhases)) {
             std::vector<uint32_t> pixels = fast;
             kernel(pixels.data(), from, to, phase);
             ASSERT_EQ(pixels, plain) << name << ", trial " << trial << " span " << from << ".." << to;
@@ -99,17 +105,20 @@ TEST(FillKernels, BlendPhasesMatchesItsPlainTwin) {
     }
 }
 
-// Random rows at every start alignment and length, the tails included; the doubling is checked
-// with a guard word on each side, since its streaming stores take the row's alignment into
-// account.
-TEST(BlitKernels, OrAndDoublingMatchTheirPlainTwins) {
+// Random rows at every start alignment and length, the tails included; the streaming copy and the
+// doubling are checked with a guard word on each side, since their streaming stores take the
+// row's alignment into account.
+TEST(BlitKernels, RowKernelsMatchTheirPlainTwins) {
     std::mt19937 random(13);
     struct Twin {
         const char* name;
         RowKernel plain;
         std::vector<std::pair<const char*, RowKernel>> kernels;
     };
-    const Twin twins[] = {{"orRow", orRowPlain, VERSIONS_OF(orRow)}, {"doublePixels", doublePixelsPlain, versions<RowKernel>(doublePixels, SSE2_VERSION(doublePixels), nullptr)}};
+    const Twin twins[] = {
+        {"orRow", orRowPlain, VERSIONS_WITH_AVX512_OF(orRow)},
+        {"streamRow", streamRowPlain, versions<RowKernel>(streamRow, SSE2_VERSION(streamRow), nullptr)},
+        {"doublePixels", doublePixelsPlain, versions<RowKernel>(doublePixels, SSE2_VERSION(doublePixels), nullptr)}};
     for (const Twin& twin : twins)
         for (int trial = 0; trial < 2000; ++trial) {
             auto count = int32_t(random() % 70);

@@ -3,7 +3,7 @@
 #if DELUGE_HAS_SSE2
 #include <emmintrin.h>
 #endif
-#if DELUGE_HAS_AVX2
+#if DELUGE_HAS_AVX2 || DELUGE_HAS_AVX512
 #include <immintrin.h>
 #endif
 
@@ -35,15 +35,57 @@ DELUGE_AVX2_TARGET void orRowAvx2(uint32_t* dest, const uint32_t* source, int32_
 }
 #endif
 
+#if DELUGE_HAS_AVX512
+DELUGE_AVX512_TARGET void orRowAvx512(uint32_t* dest, const uint32_t* source, int32_t count) {
+    int32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m512i from = _mm512_loadu_si512(source + i);
+        _mm512_storeu_si512(dest + i, _mm512_or_si512(_mm512_loadu_si512(dest + i), from));
+    }
+    // The rest, under a mask.
+    __mmask16 rest = static_cast<__mmask16>((1u << (count - i)) - 1);
+    __m512i from = _mm512_maskz_loadu_epi32(rest, source + i);
+    _mm512_mask_storeu_epi32(dest + i, rest, _mm512_or_si512(_mm512_maskz_loadu_epi32(rest, dest + i), from));
+}
+#endif
+
 void orRow(uint32_t* dest, const uint32_t* source, int32_t count) {
+    switch (vectorLevel()) {
+#if DELUGE_HAS_AVX512
+    case VectorLevel::Avx512: return orRowAvx512(dest, source, count);
+#endif
 #if DELUGE_HAS_AVX2
-    if (processorHasAvx2()) return orRowAvx2(dest, source, count);
+    case VectorLevel::Avx2: return orRowAvx2(dest, source, count);
 #endif
 #if DELUGE_HAS_SSE2
-    orRowSse2(dest, source, count);
-#else
-    orRowPlain(dest, source, count);
+    case VectorLevel::Sse2: return orRowSse2(dest, source, count);
 #endif
+    default: return orRowPlain(dest, source, count);
+    }
+}
+
+void streamRowPlain(uint32_t* dest, const uint32_t* source, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) dest[i] = source[i];
+}
+
+#if DELUGE_HAS_SSE2
+void streamRowSse2(uint32_t* dest, const uint32_t* source, int32_t count) {
+    int32_t i = 0;
+    // Streaming stores need 16-byte-aligned addresses; a few single pixels first reach one.
+    for (; i < count && reinterpret_cast<uintptr_t>(dest + i) % 16 != 0; ++i) dest[i] = source[i];
+    if (reinterpret_cast<uintptr_t>(dest + i) % 16 == 0)
+        for (; i + 4 <= count; i += 4)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dest + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)));
+    streamRowPlain(dest + i, source + i, count - i);
+}
+#endif
+
+void streamRow(uint32_t* dest, const uint32_t* source, int32_t count) {
+#if DELUGE_HAS_SSE2
+    if (vectorLevel() != VectorLevel::Plain) return streamRowSse2(dest, source, count);
+#endif
+    streamRowPlain(dest, source, count);
 }
 
 void doublePixelsPlain(uint32_t* dest, const uint32_t* source, int32_t count) {
@@ -76,8 +118,7 @@ void doublePixelsSse2(uint32_t* dest, const uint32_t* source, int32_t count) {
 
 void doublePixels(uint32_t* dest, const uint32_t* source, int32_t count) {
 #if DELUGE_HAS_SSE2
-    doublePixelsSse2(dest, source, count);
-#else
-    doublePixelsPlain(dest, source, count);
+    if (vectorLevel() != VectorLevel::Plain) return doublePixelsSse2(dest, source, count);
 #endif
+    doublePixelsPlain(dest, source, count);
 }

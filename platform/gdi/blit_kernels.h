@@ -1,7 +1,7 @@
 #pragma once
-// The row kernels of BitBlt and StretchBlt: the OR of SRCPAINT and the doubling of an exact 2×
-// stretch. orRow and doublePixels run the fastest version this processor has; each vector
-// version must match the plain per-pixel one bit for bit.
+// The row kernels of BitBlt and StretchBlt: the OR of SRCPAINT, the copy onto a window and the
+// doubling of an exact 2× stretch. orRow, streamRow and doublePixels run the fastest version this
+// processor has; each vector version must match the plain per-pixel one bit for bit.
 #include <cstdint>
 
 #include "platform/cpu/vector_support.h"
@@ -15,6 +15,17 @@ void orRowSse2(uint32_t* dest, const uint32_t* source, int32_t count);
 #endif
 #if DELUGE_HAS_AVX2
 void orRowAvx2(uint32_t* dest, const uint32_t* source, int32_t count);  // with AVX2 only
+#endif
+#if DELUGE_HAS_AVX512
+void orRowAvx512(uint32_t* dest, const uint32_t* source, int32_t count);  // with AVX-512 only
+#endif
+
+// dest[i] = source[i] for i < count, for pixels that go to the screen and are not read again
+// here: the vector version writes past the cache, as doublePixels does, and needs the same fence.
+void streamRow(uint32_t* dest, const uint32_t* source, int32_t count);
+void streamRowPlain(uint32_t* dest, const uint32_t* source, int32_t count);
+#if DELUGE_HAS_SSE2
+void streamRowSse2(uint32_t* dest, const uint32_t* source, int32_t count);
 #endif
 
 // dest[2i] = dest[2i + 1] = source[i] for i < count. The doubled frame goes to the screen and is

@@ -95,5 +95,8 @@ COLORREF WINAPI SetTextColor(HDC dc, COLORREF color);
 int WINAPI SetBkMode(HDC dc, int mode);
 int WINAPI DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format);
 
+// Finishes the drawing calls made so far, so that a DIB section's memory holds their pixels.
+BOOL WINAPI GdiFlush();
+
 #define CLR_INVALID 0xFFFFFFFFu
 #endif

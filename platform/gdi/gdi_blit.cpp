@@ -1,9 +1,14 @@
 // BitBlt and StretchBlt between device contexts, with the two raster operations the demo uses.
+// A copy between layers whose source rows are its destination rows is recorded, to run band by
+// band with the other drawing calls; a copy onto a window runs as the last call of those bands.
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/cpu/vector_support.h"
 #include "platform/gdi/blit_kernels.h"
+#include "platform/gdi/deferred_drawing.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/window/window_pixels.h"
 
@@ -22,9 +27,11 @@ bool ropOf(DWORD rop, Rop* out) {
     return true;
 }
 
-void applyRow(Rop rop, uint32_t* dest, const uint32_t* source, int32_t count) {
-    if (rop == Rop::Copy) std::memmove(dest, source, static_cast<size_t>(count) * 4);
-    else orRow(dest, source, count);
+// One row of a copy; `toScreen` for pixels that go to the screen and are not read here again.
+void applyRow(Rop rop, uint32_t* dest, const uint32_t* source, int32_t count, bool toScreen) {
+    if (rop == Rop::Paint) orRow(dest, source, count);
+    else if (toScreen) streamRow(dest, source, count);
+    else std::memmove(dest, source, static_cast<size_t>(count) * 4);
 }
 
 // A source and destination that are both open for drawing, closed again on scope exit.
@@ -51,10 +58,11 @@ struct BlitSurfaces {
     }
 };
 
-// A copy of equal sizes: the rectangle is clipped to both surfaces. Rows run in the order that
-// keeps an overlapping copy within one surface correct.
-void blitRect(Rop rop, const Surface& dest, int x, int y, int cx, int cy, const Surface& source, int x1, int y1) {
-    PixelRect wanted{x, y, x + cx, y + cy};
+// A copy of equal sizes: the rectangle is clipped to both surfaces and to the destination rows
+// [top, bottom). Rows run in the order that keeps an overlapping copy within one surface correct.
+void blitRect(Rop rop, const Surface& dest, int x, int y, int cx, int cy, const Surface& source, int x1, int y1,
+              int32_t top, int32_t bottom, bool toScreen) {
+    PixelRect wanted{x, std::max(y, top), x + cx, std::min(y + cy, bottom)};
     PixelRect sourceInDest{x - x1, y - y1, x - x1 + source.width, y - y1 + source.height};
     PixelRect area = intersect(intersect(wanted, boundsOf(dest)), sourceInDest);
     if (area.empty()) return;
@@ -67,9 +75,12 @@ void blitRect(Rop rop, const Surface& dest, int x, int y, int cx, int cy, const 
         if (rop == Rop::Paint && source.pixels == dest.pixels && to > from && to < from + count) {
             for (int32_t k = count - 1; k >= 0; --k) to[k] |= from[k];
         } else {
-            applyRow(rop, to, from, count);
+            applyRow(rop, to, from, count, toScreen);
         }
     }
+#if DELUGE_HAS_SSE2
+    if (toScreen) _mm_sfence();  // the streaming stores are seen before whatever reads the pixels next
+#endif
 }
 
 // Nearest-neighbour resampling that samples each destination pixel at its centre: source
@@ -113,9 +124,11 @@ void doubleColumns(uint32_t* to, const uint32_t* from, int32_t left, int32_t rig
     if ((right - x) % 2) to[x + 2 * pairs] = source[pairs];
 }
 
+// Resamples into the destination rows [top, bottom) of the destination rectangle.
 void stretchRect(Rop rop, const Surface& dest, int xDest, int yDest, int wDest, int hDest, const Surface& source,
-                 int xSrc, int ySrc, int wSrc, int hSrc) {
-    PixelRect area = intersect({xDest, yDest, xDest + wDest, yDest + hDest}, boundsOf(dest));
+                 int xSrc, int ySrc, int wSrc, int hSrc, int32_t top, int32_t bottom) {
+    PixelRect area = intersect({xDest, std::max(yDest, top), xDest + wDest, std::min(yDest + hDest, bottom)},
+                               boundsOf(dest));
     if (area.empty()) return;
     bool columnsInside = xSrc >= 0 && int64_t(xSrc) + wSrc <= source.width;
     const uint32_t* previousSourceRow = nullptr;
@@ -146,18 +159,98 @@ void stretchRect(Rop rop, const Surface& dest, int xDest, int yDest, int wDest, 
 #endif
 }
 
-// A frame copied whole onto a window, enlarged: where the display can enlarge it, the frame goes
-// to the display at its own size.
-bool presentEnlarged(HDC destDc, int xDest, int yDest, int wDest, int hDest, HDC sourceDc, int xSrc, int ySrc,
-                     int wSrc, int hSrc) {
-    DeviceContext* dest = deviceContextOf(destDc, "StretchBlt");
-    DeviceContext* source = deviceContextOf(sourceDc, "StretchBlt");
-    if (!dest || !dest->window || !source || source->window) return false;
+// A copy between device contexts, as BitBlt or StretchBlt asked for it.
+struct CopyCall {
+    Rop rop;
+    Surface dest, source;
+    int32_t xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc;
+    bool toScreen;  // the destination is a window's pixels
+};
+
+// The part of a copy that lands on the destination rows [top, bottom).
+void copyRows(const CopyCall& c, int32_t top, int32_t bottom) {
+    if (c.wDest == c.wSrc && c.hDest == c.hSrc)
+        blitRect(c.rop, c.dest, c.xDest, c.yDest, c.wDest, c.hDest, c.source, c.xSrc, c.ySrc, top, bottom, c.toScreen);
+    else
+        stretchRect(c.rop, c.dest, c.xDest, c.yDest, c.wDest, c.hDest, c.source, c.xSrc, c.ySrc, c.wSrc, c.hSrc, top,
+                    bottom);
+}
+
+// The first destination row that samples source row `row` or one below it: the smallest k >= 0
+// with floor((2k + 1) × hSrc / (2 × hDest)) >= row − ySrc, from yDest.
+int32_t firstDestRowSampling(const CopyCall& c, int32_t row) {
+    int64_t wanted = int64_t(row) - c.ySrc;
+    if (wanted <= 0) return c.yDest;
+    int64_t numerator = 2 * int64_t(c.hDest) * wanted - c.hSrc, denominator = 2 * int64_t(c.hSrc);
+    int64_t k = numerator <= 0 ? 0 : (numerator + denominator - 1) / denominator;
+    return int32_t(std::min<int64_t>(int64_t(c.yDest) + k, int64_t(c.yDest) + c.hDest));
+}
+
+// A copy between layers whose source rows are its destination rows: its band is the rows of both.
+void copyLayerRows(const CopyCall& c, int32_t top, int32_t bottom) { copyRows(c, top, bottom); }
+
+// A copy onto a window, which no other call reads: its band is the source rows it reads.
+void copyWindowRows(const CopyCall& c, int32_t top, int32_t bottom) {
+    copyRows(c, firstDestRowSampling(c, top), firstDestRowSampling(c, bottom));
+}
+
+// The source rows [top, bottom) that a copy can read.
+void sourceRows(const CopyCall& c, int32_t* top, int32_t* bottom) {
+    *top = std::max(c.ySrc, 0);
+    *bottom = int32_t(std::min<int64_t>(int64_t(c.ySrc) + c.hSrc, c.source.height));
+}
+
+// A copy from a layer onto a window: the last call of the recording, which then runs. Where the
+// display enlarges, the frame is copied at its own size into the pixels that it enlarges.
+bool copyOntoWindow(CopyCall c, DeviceContext* window) {
+    c.toScreen = true;
+    bool enlarging = c.rop == Rop::Copy && (c.wDest != c.wSrc || c.hDest != c.hSrc);
     Surface frame;
-    if (!beginDrawing(source, &frame)) return false;
-    PixelRect from{xSrc, ySrc, xSrc + wSrc, ySrc + hSrc};
-    bool inside = from.left >= 0 && from.top >= 0 && from.right <= frame.width && from.bottom <= frame.height;
-    return inside && presentEnlargedWindowPixels(dest->window, frame, from, {xDest, yDest, xDest + wDest, yDest + hDest});
+    if (enlarging && lockEnlargedWindowPixels(window->window, c.wSrc, c.hSrc,
+                                              {c.xDest, c.yDest, c.xDest + c.wDest, c.yDest + c.hDest}, &frame)) {
+        c.dest = frame;
+        c.xDest = 0, c.yDest = 0, c.wDest = c.wSrc, c.hDest = c.hSrc;
+        int32_t top, bottom;
+        sourceRows(c, &top, &bottom);
+        drawOrDefer<CopyCall, copyWindowRows>(c, top, bottom, c.source.width);
+        flushDeferredDrawing();
+        unlockEnlargedWindowPixels(window->window);
+        return true;
+    }
+    if (!beginDrawing(window, &c.dest)) return false;
+    int32_t top, bottom;
+    sourceRows(c, &top, &bottom);
+    drawOrDefer<CopyCall, copyWindowRows>(c, top, bottom, c.source.width);
+    flushDeferredDrawing();
+    endDrawing(window);
+    return true;
+}
+
+// Records a copy between two layers whose rows line up, onto a window as the recording's last
+// call; any other copy runs at once, after what was recorded.
+BOOL copy(Rop rop, HDC destDc, int xDest, int yDest, int wDest, int hDest, HDC sourceDc, int xSrc, int ySrc,
+          int wSrc, int hSrc, const char* call) {
+    DeviceContext* dest = deviceContextOf(destDc, call);
+    DeviceContext* source = deviceContextOf(sourceDc, call);
+    if (!dest || !source) return FALSE;
+    CopyCall c{rop, {}, {}, xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc, false};
+    if (!source->window && beginDrawing(source, &c.source)) {
+        if (dest->window) return copyOntoWindow(c, dest) ? TRUE : FALSE;
+        bool rowsLineUp = wDest == wSrc && hDest == hSrc && yDest == ySrc;
+        if (rowsLineUp && beginDrawing(dest, &c.dest)) {
+            drawOrDefer<CopyCall, copyLayerRows>(c, std::max(yDest, 0),
+                                                 int32_t(std::min<int64_t>(int64_t(yDest) + hDest, c.dest.height)),
+                                                 c.dest.width);
+            return TRUE;
+        }
+    }
+    flushDeferredDrawing();
+    BlitSurfaces surfaces(destDc, sourceDc, call);
+    if (!surfaces.ready) return FALSE;
+    c.dest = surfaces.destSurface;
+    c.source = surfaces.sourceSurface;
+    copyRows(c, INT32_MIN, INT32_MAX);
+    return TRUE;
 }
 
 }  // namespace
@@ -165,25 +258,17 @@ bool presentEnlarged(HDC destDc, int xDest, int yDest, int wDest, int hDest, HDC
 BOOL WINAPI BitBlt(HDC dc, int x, int y, int cx, int cy, HDC source, int x1, int y1, DWORD rop) {
     Rop operation;
     if (!ropOf(rop, &operation) || cx <= 0 || cy <= 0) return FALSE;
-    BlitSurfaces surfaces(dc, source, "BitBlt");
-    if (!surfaces.ready) return FALSE;
-    blitRect(operation, surfaces.destSurface, x, y, cx, cy, surfaces.sourceSurface, x1, y1);
-    return TRUE;
+    return copy(operation, dc, x, y, cx, cy, source, x1, y1, cx, cy, "BitBlt");
 }
 
 BOOL WINAPI StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC source, int xSrc, int ySrc,
                        int wSrc, int hSrc, DWORD rop) {
     Rop operation;
     if (!ropOf(rop, &operation) || wDest <= 0 || hDest <= 0 || wSrc <= 0 || hSrc <= 0) return FALSE;
-    if (operation == Rop::Copy && (wDest != wSrc || hDest != hSrc) && presentEnlarged(dest, xDest, yDest, wDest, hDest,
-                                                                                     source, xSrc, ySrc, wSrc, hSrc))
-        return TRUE;
-    BlitSurfaces surfaces(dest, source, "StretchBlt");
-    if (!surfaces.ready) return FALSE;
-    if (wDest == wSrc && hDest == hSrc)
-        blitRect(operation, surfaces.destSurface, xDest, yDest, wDest, hDest, surfaces.sourceSurface, xSrc, ySrc);
-    else
-        stretchRect(operation, surfaces.destSurface, xDest, yDest, wDest, hDest, surfaces.sourceSurface, xSrc, ySrc,
-                    wSrc, hSrc);
+    return copy(operation, dest, xDest, yDest, wDest, hDest, source, xSrc, ySrc, wSrc, hSrc, "StretchBlt");
+}
+
+BOOL WINAPI GdiFlush() {
+    flushDeferredDrawing();
     return TRUE;
 }

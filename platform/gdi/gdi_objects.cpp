@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/gdi/deferred_drawing.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/window/window_pixels.h"
 
@@ -68,6 +69,7 @@ HDC WINAPI GetDC(HWND window) {
 }
 
 int WINAPI ReleaseDC(HWND window, HDC dc) {
+    flushDeferredDrawing();
     DeviceContext* context = deviceContextOf(dc, "ReleaseDC");
     if (!context) return 0;
     if (!context->window || context->window != window) {
@@ -87,6 +89,7 @@ HDC WINAPI CreateCompatibleDC(HDC dc) {
 }
 
 BOOL WINAPI DeleteDC(HDC dc) {
+    flushDeferredDrawing();
     DeviceContext* context = deviceContextOf(dc, "DeleteDC");
     if (!context) return FALSE;
     if (context->window) {
@@ -132,6 +135,7 @@ HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void
 }
 
 HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
+    flushDeferredDrawing();  // what was drawn lands in the bitmap that was selected
     DeviceContext* context = deviceContextOf(dc, "SelectObject");
     ObjectHandle handle = handleOf(object);
     if (!context || !handle) return nullptr;
@@ -166,6 +170,7 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ object) {
+    flushDeferredDrawing();  // recorded calls may draw into the bitmap or with the font
     ObjectHandle handle = handleOf(object);
     if (!handle) return FALSE;
     if (isStockObject(handle)) return TRUE;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/gdi/deferred_drawing.h"
 #include "platform/gdi/gdi_internal.h"
 #include FT_TRUETYPE_TABLES_H
 #include "platform/text/font_faces.h"
@@ -103,6 +104,56 @@ HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation,
     return handleCast<HFONT>(registerObject(ObjectKind::Font, font, "CreateFontA"));
 }
 
+namespace {
+
+// How DrawTextA draws a line: onto `surface` within `clip`, the pen starting at `left` and the
+// cell's top at `top`.
+struct TextLook {
+    Surface surface;
+    GdiFont* font;
+    PixelRect clip;
+    int32_t left, top;
+    uint32_t color;  // blue in the low byte, as pixels have it
+    bool opaque;     // each character's cell is filled white first
+};
+
+// The text's pixels on the rows [top, bottom).
+void drawText(const TextLook& look, const char* text, size_t count, int32_t top, int32_t bottom) {
+    PixelRect clip = intersect(look.clip, {look.clip.left, top, look.clip.right, bottom});
+    FT_Pos penX = FT_Pos(look.left) * 64;
+    int32_t baseline = look.top + look.font->ascent;
+    for (size_t i = 0; i < count; ++i) {
+        // 8-bit text is taken as Latin-1.
+        const RenderedGlyph& glyph = renderedGlyph(*look.font, static_cast<unsigned char>(text[i]));
+        if (!glyph.loaded) continue;
+        int32_t left = static_cast<int32_t>((penX + 32) >> 6);
+        if (look.opaque) {
+            int32_t right = static_cast<int32_t>((penX + glyph.advance + 32) >> 6);
+            PixelRect cell = intersect(clip, {left, look.top, right, look.top + look.font->cellHeight});
+            for (int32_t y = cell.top; y < cell.bottom; ++y)
+                for (int32_t x = cell.left; x < cell.right; ++x) look.surface.row(y)[x] = 0xFFFFFF;  // white background
+        }
+        if (!glyph.coverage.empty())
+            drawGlyph(look.surface, clip, glyph, left + glyph.left, baseline - glyph.top, look.color);
+        penX += glyph.advance;
+    }
+}
+
+// A short line recorded with its own copy of the text.
+struct TextCall {
+    TextLook look;
+    uint8_t length;
+    char text[64];
+};
+
+void drawTextCallRows(const TextCall& call, int32_t top, int32_t bottom) {
+    drawText(call.look, call.text, call.length, top, bottom);
+}
+
+}  // namespace
+
+// Text on a memory device context is recorded with the other drawing calls; text on a window, or
+// longer than a recorded call holds, is drawn at once.
 int WINAPI DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
     DeviceContext* context = deviceContextOf(dc, "DrawTextA");
     if (!context || !text || !rect) return 0;
@@ -110,29 +161,28 @@ int WINAPI DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) 
     if (!font || !font->face) return 0;
     size_t count = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
     if (count == 0) return font->cellHeight;
-    Surface surface;
-    if (!beginDrawing(context, &surface)) return 0;
-
-    PixelRect clip = boundsOf(surface);
-    if (!(format & DT_NOCLIP)) clip = intersect(clip, {rect->left, rect->top, rect->right, rect->bottom});
+    TextCall call{};
+    bool deferrable = !context->window && count <= sizeof call.text;
+    if (!deferrable) flushDeferredDrawing();
+    TextLook& look = call.look;
+    if (!beginDrawing(context, &look.surface)) return 0;
+    look.font = font;
+    look.clip = boundsOf(look.surface);
+    if (!(format & DT_NOCLIP)) look.clip = intersect(look.clip, {rect->left, rect->top, rect->right, rect->bottom});
     // GDI's COLORREF is red in the low byte; pixels have blue there.
     uint32_t c = context->textColor;
-    uint32_t color = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-    FT_Pos penX = FT_Pos(rect->left) * 64;
-    int32_t baseline = rect->top + font->ascent;
-    for (size_t i = 0; i < count; ++i) {
-        // 8-bit text is taken as Latin-1.
-        const RenderedGlyph& glyph = renderedGlyph(*font, static_cast<unsigned char>(text[i]));
-        if (!glyph.loaded) continue;
-        int32_t left = static_cast<int32_t>((penX + 32) >> 6);
-        if (context->backgroundMode == OPAQUE) {
-            int32_t right = static_cast<int32_t>((penX + glyph.advance + 32) >> 6);
-            PixelRect cell = intersect(clip, {left, rect->top, right, rect->top + font->cellHeight});
-            for (int32_t y = cell.top; y < cell.bottom; ++y)
-                for (int32_t x = cell.left; x < cell.right; ++x) surface.row(y)[x] = 0xFFFFFF;  // white background
-        }
-        if (!glyph.coverage.empty()) drawGlyph(surface, clip, glyph, left + glyph.left, baseline - glyph.top, color);
-        penX += glyph.advance;
+    look.color = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    look.left = rect->left;
+    look.top = rect->top;
+    look.opaque = context->backgroundMode == OPAQUE;
+    // Every character is rendered now, so that the recording runs without loading glyphs.
+    for (size_t i = 0; i < count; ++i) renderedGlyph(*font, static_cast<unsigned char>(text[i]));
+    if (deferrable) {
+        call.length = uint8_t(count);
+        std::memcpy(call.text, text, count);
+        drawOrDefer<TextCall, drawTextCallRows>(call, look.clip.top, look.clip.bottom, look.surface.width);
+    } else {
+        drawText(look, text, count, look.clip.top, look.clip.bottom);
     }
     endDrawing(context);
     return font->cellHeight;

@@ -93,13 +93,47 @@ DELUGE_AVX2_TARGET void blendPhasesAvx2(uint32_t* row, int32_t from, int32_t to,
 
 #endif
 
+#if DELUGE_HAS_AVX512
+
+// Two groups a step. As with AVX2, each unpack works within 128-bit quarters: the low one holds
+// pairs 0-1, 4-5, 0-1, 4-5 of the two groups and the high one pairs 2-3, 6-7, 2-3, 6-7.
+DELUGE_AVX512_TARGET void blendPhasesAvx512(uint32_t* row, int32_t from, int32_t to, const BlendTerms phase[8]) {
+    PairLanes lanes(from, phase);
+    alignas(64) const __m128i lowTerms[4] = {lanes.terms[0], lanes.terms[2], lanes.terms[0], lanes.terms[2]};
+    alignas(64) const __m128i highTerms[4] = {lanes.terms[1], lanes.terms[3], lanes.terms[1], lanes.terms[3]};
+    alignas(64) const __m128i lowInverse[4] = {lanes.inverse[0], lanes.inverse[2], lanes.inverse[0], lanes.inverse[2]};
+    alignas(64) const __m128i highInverse[4] = {lanes.inverse[1], lanes.inverse[3], lanes.inverse[1], lanes.inverse[3]};
+    const __m512i termsLow = _mm512_load_si512(lowTerms), termsHigh = _mm512_load_si512(highTerms);
+    const __m512i inverseLow = _mm512_load_si512(lowInverse), inverseHigh = _mm512_load_si512(highInverse);
+    const __m512i zero = _mm512_setzero_si512(), by257 = _mm512_set1_epi16(257);
+    int32_t x = from;
+    for (; x + 16 <= to; x += 16) {
+        __m512i bytes = _mm512_loadu_si512(row + x);
+        __m512i low = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(bytes, zero), inverseLow), termsLow);
+        __m512i high = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(bytes, zero), inverseHigh), termsHigh);
+        _mm512_storeu_si512(row + x, _mm512_packus_epi16(_mm512_mulhi_epu16(low, by257), _mm512_mulhi_epu16(high, by257)));
+    }
+    if (x + 8 <= to) {
+        blendFour(row + x, lanes, 0);
+        blendFour(row + x + 4, lanes, 2);
+        x += 8;
+    }
+    blendRest(row, x, to, lanes, phase);
+}
+
+#endif
+
 void blendPhases(uint32_t* row, int32_t from, int32_t to, const BlendTerms phase[8]) {
+    switch (vectorLevel()) {
+#if DELUGE_HAS_AVX512
+    case VectorLevel::Avx512: return blendPhasesAvx512(row, from, to, phase);
+#endif
 #if DELUGE_HAS_AVX2
-    if (processorHasAvx2()) return blendPhasesAvx2(row, from, to, phase);
+    case VectorLevel::Avx2: return blendPhasesAvx2(row, from, to, phase);
 #endif
 #if DELUGE_HAS_SSE2
-    blendPhasesSse2(row, from, to, phase);
-#else
-    blendPhasesPlain(row, from, to, phase);
+    case VectorLevel::Sse2: return blendPhasesSse2(row, from, to, phase);
 #endif
+    default: return blendPhasesPlain(row, from, to, phase);
+    }
 }

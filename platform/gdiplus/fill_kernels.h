@@ -16,3 +16,6 @@ void blendPhasesSse2(uint32_t* row, int32_t from, int32_t to, const BlendTerms p
 #if DELUGE_HAS_AVX2
 void blendPhasesAvx2(uint32_t* row, int32_t from, int32_t to, const BlendTerms phase[8]);  // with AVX2 only
 #endif
+#if DELUGE_HAS_AVX512
+void blendPhasesAvx512(uint32_t* row, int32_t from, int32_t to, const BlendTerms phase[8]);  // with AVX-512 only
+#endif

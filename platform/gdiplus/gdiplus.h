@@ -123,6 +123,12 @@ enum WrapMode {
 };
 typedef WrapMode GpWrapMode;
 
+enum FlushIntention {
+    FlushIntentionFlush = 0,
+    FlushIntentionSync = 1,
+};
+typedef FlushIntention GpFlushIntention;
+
 enum StringAlignment {
     StringAlignmentNear = 0,
     StringAlignmentCenter = 1,
@@ -190,6 +196,7 @@ GpStatus WINGDIPAPI GdipSetSmoothingMode(GpGraphics* graphics, SmoothingMode mod
 GpStatus WINGDIPAPI GdipSetPixelOffsetMode(GpGraphics* graphics, PixelOffsetMode mode);
 GpStatus WINGDIPAPI GdipSetTextRenderingHint(GpGraphics* graphics, TextRenderingHint hint);
 GpStatus WINGDIPAPI GdipGraphicsClear(GpGraphics* graphics, ARGB color);
+GpStatus WINGDIPAPI GdipFlush(GpGraphics* graphics, GpFlushIntention intention);
 
 GpStatus WINGDIPAPI GdipCreateSolidFill(ARGB color, GpSolidFill** brush);
 GpStatus WINGDIPAPI GdipCreateHatchBrush(GpHatchStyle style, ARGB foreground, ARGB background, GpHatch** brush);

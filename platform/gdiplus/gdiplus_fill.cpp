@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "platform/gdi/deferred_drawing.h"
 #include "platform/gdiplus/fill_kernels.h"
 #include "platform/gdiplus/gdiplus_internal.h"
 
@@ -67,7 +68,9 @@ double coverage(int32_t i, double offset, double low, double high) {
 // The blend terms of the brush at pixel (x, y), its alpha scaled by `scale`.
 BlendTerms termsOf(const Brush& brush, int32_t x, int32_t y, double scale) {
     ARGB color = brushColorAt(brush, x, y);
-    return blendTermsOf(color, static_cast<uint32_t>(std::lrint((color >> 24) * scale)));
+    // A whole pixel, by far the most common, keeps the brush's alpha without rounding.
+    uint32_t alpha = scale == 1.0 ? color >> 24 : static_cast<uint32_t>(std::lrint((color >> 24) * scale));
+    return blendTermsOf(color, alpha);
 }
 
 // The 8 × 8 hatch patterns, one byte a row, most significant bit leftmost, anchored at the
@@ -216,16 +219,52 @@ GpStatus WINGDIPAPI GdipDeleteBrush(GpBrush* brush) {
     return Ok;
 }
 
+namespace {
+
+// A target's rows all set to one value.
+struct ClearCall {
+    Surface surface;
+    uint32_t value;
+};
+
+void clearRows(const ClearCall& c, int32_t top, int32_t bottom) {
+    for (int32_t y = top; y < bottom; ++y) std::fill_n(c.surface.row(y), c.surface.width, c.value);
+}
+
+// A rectangle filled with a brush, its pixels worked out; see GdipFillRectangle.
+struct FillCall {
+    Surface surface;
+    Brush brush;
+    PixelRect area;                    // the pixels the fill may change
+    double offset;                     // where pixel i starts: i + offset
+    double left, top, right, bottom;   // the rectangle
+    bool smooth, premultiplied;
+};
+
+void fillRows(const FillCall& f, int32_t top, int32_t bottom) {
+    RowPhases phases;
+    for (int32_t row = std::max(top, f.area.top); row < std::min(bottom, f.area.bottom); ++row) {
+        double rowScale = f.smooth ? coverage(row, f.offset, f.top, f.bottom) : 1.0;
+        if (rowScale > 0)
+            fillRow(f.surface.row(row), row, f.area.left, f.area.right, f.brush, rowScale, f.offset, f.left, f.right,
+                    f.smooth, f.premultiplied, phases);
+    }
+}
+
+}  // namespace
+
 GpStatus WINGDIPAPI GdipGraphicsClear(GpGraphics* graphics, ARGB color) {
     Graphics* g = graphicsOf(graphics, "GdipGraphicsClear");
     if (!g) return InvalidParameter;
-    DrawTarget target(g, "GdipGraphicsClear");
+    DrawTarget target(g, "GdipGraphicsClear", true);
     if (!target.ready) return GenericError;
     uint32_t alpha = color >> 24;
     uint32_t value = !target.premultiplied ? color
                                            : div255((color & 0xFF) * alpha) | div255(((color >> 8) & 0xFF) * alpha) << 8 |
                                                  div255(((color >> 16) & 0xFF) * alpha) << 16 | alpha << 24;
-    for (int32_t y = 0; y < target.surface.height; ++y) std::fill_n(target.surface.row(y), target.surface.width, value);
+    ClearCall call{target.surface, value};
+    if (target.recordable) drawOrDefer<ClearCall, clearRows>(call, 0, target.surface.height, target.surface.width);
+    else clearRows(call, 0, target.surface.height);
     return Ok;
 }
 
@@ -238,7 +277,7 @@ GpStatus WINGDIPAPI GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL
     if (!g || !b || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height))
         return InvalidParameter;
     if (width <= 0 || height <= 0) return Ok;
-    DrawTarget target(g, "GdipFillRectangle");
+    DrawTarget target(g, "GdipFillRectangle", true);
     if (!target.ready) return GenericError;
 
     bool half = g->pixelOffset == PixelOffsetModeHalf || g->pixelOffset == PixelOffsetModeHighQuality;
@@ -252,12 +291,9 @@ GpStatus WINGDIPAPI GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL
                                 int32_t(std::clamp(firstPixel(top), -1.0, 1e9)),
                                 int32_t(std::clamp(firstPixel(right) + (smooth ? 1 : 0), -1.0, 1e9)),
                                 int32_t(std::clamp(firstPixel(bottom) + (smooth ? 1 : 0), -1.0, 1e9))});
-    RowPhases phases;
-    for (int32_t row = area.top; row < area.bottom; ++row) {
-        double rowScale = smooth ? coverage(row, offset, top, bottom) : 1.0;
-        if (rowScale > 0)
-            fillRow(target.surface.row(row), row, area.left, area.right, *b, rowScale, offset, left, right, smooth,
-                    target.premultiplied, phases);
-    }
+    if (area.empty()) return Ok;
+    FillCall call{target.surface, *b, area, offset, left, top, right, bottom, smooth, target.premultiplied};
+    if (target.recordable) drawOrDefer<FillCall, fillRows>(call, area.top, area.bottom, target.surface.width);
+    else fillRows(call, area.top, area.bottom);
     return Ok;
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <new>
 
+#include "platform/gdi/deferred_drawing.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdiplus/gdiplus_internal.h"
 #include "platform/text/font_faces.h"
@@ -39,8 +40,9 @@ Graphics* graphicsOf(GpGraphics* graphics, const char* call) {
     return static_cast<Graphics*>(lookupObject(handleOf(graphics), ObjectKind::Graphics, call));
 }
 
-DrawTarget::DrawTarget(const Graphics* graphics, const char* call) {
+DrawTarget::DrawTarget(const Graphics* graphics, const char* call, bool mayRecord) {
     if (graphics->image) {
+        flushDeferredDrawing();  // recorded calls may read the image
         auto* image = static_cast<Image*>(lookupObject(graphics->image, ObjectKind::Image, call));
         if (!image) return;
         surface = image->surface;
@@ -50,7 +52,10 @@ DrawTarget::DrawTarget(const Graphics* graphics, const char* call) {
         return;
     }
     dc_ = graphics->dc;
-    ready = beginDrawing(deviceContextOf(dc_, call), &surface);
+    DeviceContext* context = deviceContextOf(dc_, call);
+    recordable = mayRecord && context && !context->window;
+    if (!recordable) flushDeferredDrawing();
+    ready = beginDrawing(context, &surface);
 }
 
 DrawTarget::~DrawTarget() {
@@ -94,6 +99,7 @@ void WINAPI GdiplusShutdown(ULONG_PTR token) {
         recordMisuse("GdiplusShutdown", "not a token of a running GDI+");
         return;
     }
+    flushDeferredDrawing();
     for (ObjectKind kind : gdiplusKinds) forEachLiveObject(kind, freeLeftover, &kind);
     state.started = false;
 }
@@ -111,8 +117,16 @@ GpStatus WINGDIPAPI GdipCreateFromHDC(HDC dc, GpGraphics** graphics) {
 }
 
 GpStatus WINGDIPAPI GdipDeleteGraphics(GpGraphics* graphics) {
+    flushDeferredDrawing();
     if (!graphicsOf(graphics, "GdipDeleteGraphics")) return InvalidParameter;
     delete static_cast<Graphics*>(unregisterObject(handleOf(graphics), ObjectKind::Graphics, "GdipDeleteGraphics"));
+    return Ok;
+}
+
+GpStatus WINGDIPAPI GdipFlush(GpGraphics* graphics, GpFlushIntention intention) {
+    (void)intention;  // drawing is finished either way
+    if (!graphicsOf(graphics, "GdipFlush")) return InvalidParameter;
+    flushDeferredDrawing();
     return Ok;
 }
 

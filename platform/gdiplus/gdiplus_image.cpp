@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/gdi/deferred_drawing.h"
 #include "platform/gdiplus/gdiplus_internal.h"
 #include "platform/gdiplus/image_kernels.h"
 
@@ -71,7 +72,7 @@ uint32_t overStraight(uint32_t pixel, uint32_t sample) {
 
 // Gathers the premultiplied texels that the pixels of `area` sample, transparent outside the
 // source rectangle, and blends them as one block.
-void blendTile(const DrawTarget& target, const Texels& texels, PixelRect area, Sample column, Sample row) {
+void blendTile(const Surface& target, const Texels& texels, PixelRect area, Sample column, Sample row) {
     int32_t columns = area.right - area.left + 1, rows = area.bottom - area.top + 1;
     uint32_t block[maxBlockTexels * maxBlockTexels];
     int32_t from = std::clamp(texels.left - column.index, 0, columns);
@@ -89,13 +90,12 @@ void blendTile(const DrawTarget& target, const Texels& texels, PixelRect area, S
         else std::transform(source, source + (to - from), out + from, premultiply);
         std::fill(out + to, out + columns, 0u);
     }
-    blendBlock(target.surface, area, block, maxBlockTexels, column.weight, row.weight);
+    blendBlock(target, area, block, maxBlockTexels, column.weight, row.weight);
 }
 
 // An unscaled draw onto a layer samples every pixel with the same weights, so it is blended in
 // blocks, tile by tile.
-bool drawBlocks(const DrawTarget& target, const Texels& texels, PixelRect area, Sample column, Sample row) {
-    if (!target.premultiplied) return false;
+void drawBlocks(const Surface& target, const Texels& texels, PixelRect area, Sample column, Sample row) {
     // Pixels whose texels all lie outside the source rectangle would stay as they are: leave them out.
     auto trim = [](int32_t& first, int32_t& last, Sample& sample, int32_t low, int32_t high) {
         int32_t skip = std::max(0, low - (sample.weight ? 1 : 0) - sample.index);
@@ -111,7 +111,6 @@ bool drawBlocks(const DrawTarget& target, const Texels& texels, PixelRect area, 
             blendTile(target, texels,
                       {left, top, std::min(left + tile, area.right), std::min(top + tile, area.bottom)},
                       {column.index + (left - area.left), column.weight}, {row.index + (top - area.top), row.weight});
-    return true;
 }
 
 // The texels an image draw reads: owned straight pixels through the image's premultiplied copy.
@@ -142,38 +141,53 @@ const uint32_t* drawablePixels(Image& image, bool* premultiplied, PixelRect* ink
     return image.premultipliedCopy.data();
 }
 
+// An image draw, its texels worked out; see drawTexels.
+struct ImageCall {
+    Surface target;
+    bool premultipliedTarget;
+    Texels texels;
+    double dx, dy, dw, dh, sx, sy, sw, sh, offset;
+};
+
+// The destination pixels whose samples can reach a texel of the draw.
+PixelRect reachOf(const ImageCall& c) {
+    return intersect(boundsOf(c.target), {int32_t(std::max(-1.0, std::floor(c.dx - c.offset - 1.0))),
+                                          int32_t(std::max(-1.0, std::floor(c.dy - c.offset - 1.0))),
+                                          int32_t(std::min(1e9, std::ceil(c.dx + c.dw - c.offset + 1.0))),
+                                          int32_t(std::min(1e9, std::ceil(c.dy + c.dh - c.offset + 1.0)))});
+}
+
 // Resamples the texels [sx, sx + sw) × [sy, sy + sh) onto [dx, dx + dw) × [dy, dy + dh) of the
-// target. Pixel centres lie at +0.5 with the half-pixel offset mode and at whole numbers
-// otherwise, in the source as in the destination, so an unscaled draw at a whole position copies
-// texels exactly in either mode. Texels outside the source rectangle count as transparent.
-void drawTexels(const DrawTarget& target, const Texels& texels, double dx, double dy, double dw, double dh,
-                double sx, double sy, double sw, double sh, double offset) {
-    double scaleX = sw / dw, scaleY = sh / dh;
-    // The destination pixels whose samples can reach a texel.
-    PixelRect area = intersect(boundsOf(target.surface),
-                               {int32_t(std::max(-1.0, std::floor(dx - offset - 1.0))),
-                                int32_t(std::max(-1.0, std::floor(dy - offset - 1.0))),
-                                int32_t(std::min(1e9, std::ceil(dx + dw - offset + 1.0))),
-                                int32_t(std::min(1e9, std::ceil(dy + dh - offset + 1.0)))});
+// target, on its rows [top, bottom). Pixel centres lie at +0.5 with the half-pixel offset mode
+// and at whole numbers otherwise, in the source as in the destination, so an unscaled draw at a
+// whole position copies texels exactly in either mode. Texels outside the source rectangle count
+// as transparent. Every pixel's sample depends on its own position alone, so the rows can be
+// drawn in any pieces.
+void drawTexels(const ImageCall& c, int32_t top, int32_t bottom) {
+    PixelRect area = reachOf(c);
+    area.top = std::max(area.top, top);
+    area.bottom = std::min(area.bottom, bottom);
     if (area.empty()) return;
+    double scaleX = c.sw / c.dw, scaleY = c.sh / c.dh;
     // An unscaled draw samples every pixel with the same weights: only the texel index moves.
     bool unscaled = scaleX == 1.0 && scaleY == 1.0;
-    Sample firstColumn = sampleAt((area.left + offset - dx) * scaleX + sx - offset);
-    Sample firstRow = sampleAt((area.top + offset - dy) * scaleY + sy - offset);
-    if (unscaled && drawBlocks(target, texels, area, firstColumn, firstRow)) return;
+    Sample firstColumn = sampleAt((area.left + c.offset - c.dx) * scaleX + c.sx - c.offset);
+    Sample firstRow = sampleAt((area.top + c.offset - c.dy) * scaleY + c.sy - c.offset);
+    if (unscaled && c.premultipliedTarget) return drawBlocks(c.target, c.texels, area, firstColumn, firstRow);
     for (int32_t y = area.top; y < area.bottom; ++y) {
         Sample row = unscaled ? Sample{firstRow.index + (y - area.top), firstRow.weight}
-                              : sampleAt((y + offset - dy) * scaleY + sy - offset);
-        uint32_t* out = target.surface.row(y);
+                              : sampleAt((y + c.offset - c.dy) * scaleY + c.sy - c.offset);
+        uint32_t* out = c.target.row(y);
         for (int32_t x = area.left; x < area.right; ++x) {
             Sample column = unscaled ? Sample{firstColumn.index + (x - area.left), firstColumn.weight}
-                                     : sampleAt((x + offset - dx) * scaleX + sx - offset);
-            uint32_t sample = bilinearSample(texelAt(texels, column.index, row.index),
-                                             texelAt(texels, column.index + 1, row.index),
-                                             texelAt(texels, column.index, row.index + 1),
-                                             texelAt(texels, column.index + 1, row.index + 1), column.weight,
+                                     : sampleAt((x + c.offset - c.dx) * scaleX + c.sx - c.offset);
+            uint32_t sample = bilinearSample(texelAt(c.texels, column.index, row.index),
+                                             texelAt(c.texels, column.index + 1, row.index),
+                                             texelAt(c.texels, column.index, row.index + 1),
+                                             texelAt(c.texels, column.index + 1, row.index + 1), column.weight,
                                              row.weight);
-            if (sample >> 24) out[x] = target.premultiplied ? overPremultiplied(out[x], sample) : overStraight(out[x], sample);
+            if (sample >> 24)
+                out[x] = c.premultipliedTarget ? overPremultiplied(out[x], sample) : overStraight(out[x], sample);
         }
     }
 }
@@ -244,6 +258,7 @@ GpStatus WINGDIPAPI GdipGetImageDimension(GpImage* image, REAL* width, REAL* hei
 
 // The pixel as straight ARGB, whatever the bitmap's format.
 GpStatus WINGDIPAPI GdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* color) {
+    flushDeferredDrawing();  // the bitmap's pixels may be a layer's
     Image* i = imageOf(bitmap, "GdipBitmapGetPixel");
     if (!i || !color || x < 0 || y < 0 || x >= i->surface.width || y >= i->surface.height) return InvalidParameter;
     *color = straightPixel(*i, x, y);
@@ -251,6 +266,7 @@ GpStatus WINGDIPAPI GdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* col
 }
 
 GpStatus WINGDIPAPI GdipDisposeImage(GpImage* image) {
+    flushDeferredDrawing();  // recorded draws may read the image
     if (!imageOf(image, "GdipDisposeImage")) return InvalidParameter;
     freeImage(static_cast<Image*>(unregisterObject(handleOf(image), ObjectKind::Image, "GdipDisposeImage")));
     return Ok;
@@ -283,14 +299,16 @@ GpStatus WINGDIPAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, 
         if (!std::isfinite(v)) return InvalidParameter;
     if (dstwidth <= 0 || dstheight <= 0 || srcwidth <= 0 || srcheight <= 0) return Ok;
     if (callback && callback(callbackData)) return Aborted;
-    DrawTarget target(g, call);
+    bool recolour = attributes && attributes->hasColorMatrix;
+    // A draw onto a layer is recorded, unless it recolours (into a copy made for this call) or
+    // reads pixels that the image does not own, which may be a layer's.
+    DrawTarget target(g, call, !recolour && i->memory);
     if (!target.ready) return GenericError;
 
     const Surface& source = i->surface;
     bool premultipliedTexels = false;
     PixelRect ink{};
     const uint32_t* drawable = drawablePixels(*i, &premultipliedTexels, &ink);
-    bool recolour = attributes && attributes->hasColorMatrix;
     // Texels outside the source rectangle count as transparent, and so may those outside the
     // ink, unless a colour matrix could make them visible.
     PixelRect readable = recolour ? boundsOf(source) : ink;
@@ -320,7 +338,12 @@ GpStatus WINGDIPAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, 
                         texels.right, texels.bottom, false};
     }
     bool half = g->pixelOffset == PixelOffsetModeHalf || g->pixelOffset == PixelOffsetModeHighQuality;
-    drawTexels(target, texels, dstx, dsty, dstwidth, dstheight, srcx, srcy, srcwidth, srcheight, half ? 0.5 : 0.0);
+    ImageCall draw{target.surface, target.premultiplied, texels, dstx, dsty, dstwidth, dstheight, srcx, srcy,
+                   srcwidth, srcheight, half ? 0.5 : 0.0};
+    PixelRect reach = reachOf(draw);
+    if (reach.empty()) return Ok;
+    if (target.recordable) drawOrDefer<ImageCall, drawTexels>(draw, reach.top, reach.bottom, target.surface.width);
+    else drawTexels(draw, reach.top, reach.bottom);
     return Ok;
 }
 

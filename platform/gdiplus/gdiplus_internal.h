@@ -67,9 +67,12 @@ bool gdiplusReady(const char* call);
 Graphics* graphicsOf(GpGraphics* graphics, const char* call);
 
 // The pixels a graphics context draws into, open for drawing while this lives. Layers (device
-// contexts) hold premultiplied pixels; a bitmap holds them as its format says.
+// contexts) hold premultiplied pixels; a bitmap holds them as its format says. A call that may be
+// recorded asks with `mayRecord`; `recordable` then says whether the target is a layer (a memory
+// device context), onto which it is recorded. For any other target, and any other call, what was
+// recorded runs first.
 struct DrawTarget {
-    DrawTarget(const Graphics* graphics, const char* call);
+    DrawTarget(const Graphics* graphics, const char* call, bool mayRecord = false);
     ~DrawTarget();
     DrawTarget(const DrawTarget&) = delete;
     DrawTarget& operator=(const DrawTarget&) = delete;
@@ -77,6 +80,7 @@ struct DrawTarget {
     Surface surface{};
     bool premultiplied = true;
     bool ready = false;
+    bool recordable = false;
 
 private:
     HDC dc_ = nullptr;

@@ -182,12 +182,15 @@ DELUGE_AVX2_TARGET void blendBlockAvx2(const Surface& target, PixelRect area, co
 
 void blendBlock(const Surface& target, PixelRect area, const uint32_t* block, int32_t stride, uint32_t wx,
                 uint32_t wy) {
+    // Glyph cells are narrow: AVX2's four pixels a step serve the widest processors too.
+    switch (vectorLevel()) {
 #if DELUGE_HAS_AVX2
-    if (processorHasAvx2()) return blendBlockAvx2(target, area, block, stride, wx, wy);
+    case VectorLevel::Avx512:
+    case VectorLevel::Avx2: return blendBlockAvx2(target, area, block, stride, wx, wy);
 #endif
 #if DELUGE_HAS_SSE2
-    blendBlockSse2(target, area, block, stride, wx, wy);
-#else
-    blendBlockPlain(target, area, block, stride, wx, wy);
+    case VectorLevel::Sse2: return blendBlockSse2(target, area, block, stride, wx, wy);
 #endif
+    default: return blendBlockPlain(target, area, block, stride, wx, wy);
+    }
 }

@@ -165,4 +165,5 @@ void unlockWindowPixels(HWND window) {
         s.script.onPresent(Surface{s.pixels.data(), s.width, s.height, s.width}, s.presents, s.script.presentContext);
 }
 
-bool presentEnlargedWindowPixels(HWND, const Surface&, PixelRect, PixelRect) { return false; }
+bool lockEnlargedWindowPixels(HWND, int32_t, int32_t, PixelRect, Surface*) { return false; }
+void unlockEnlargedWindowPixels(HWND) {}

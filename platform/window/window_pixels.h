@@ -11,9 +11,11 @@ bool lockWindowPixels(HWND window, Surface* surface);
 // Shows what was drawn since lockWindowPixels.
 void unlockWindowPixels(HWND window);
 
-// Puts the rectangle `from` of `frame` on the window's client area, enlarged by the display to
-// the rectangle `to` with nearest sampling at pixel centres (as StretchBlt samples), so that
-// the frame crosses to the display at its own size. False, and nothing done, unless `to` is the
-// whole client area and the display can enlarge (X RENDER); the caller then resamples into
-// the pixels of lockWindowPixels.
-bool presentEnlargedWindowPixels(HWND window, const Surface& frame, PixelRect from, PixelRect to);
+// Pixels of `width` × `height` that the display enlarges onto the window's client area, so that
+// the frame crosses to the display at its own size: draw the frame into `frame`, then
+// unlockEnlargedWindowPixels shows it enlarged to the rectangle `to` with nearest sampling at
+// pixel centres (as StretchBlt samples). False, and nothing done, unless `to` is the whole client
+// area and the display can enlarge (X RENDER); the caller then resamples into the pixels of
+// lockWindowPixels.
+bool lockEnlargedWindowPixels(HWND window, int32_t width, int32_t height, PixelRect to, Surface* frame);
+void unlockEnlargedWindowPixels(HWND window);

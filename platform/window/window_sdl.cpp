@@ -256,4 +256,5 @@ void unlockWindowPixels(HWND window) {
     SDL_UpdateWindowSurface(s.window);
 }
 
-bool presentEnlargedWindowPixels(HWND, const Surface&, PixelRect, PixelRect) { return false; }
+bool lockEnlargedWindowPixels(HWND, int32_t, int32_t, PixelRect, Surface*) { return false; }
+void unlockEnlargedWindowPixels(HWND) {}

@@ -411,4 +411,5 @@ int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
     return 0;
 }
 
-bool presentEnlargedWindowPixels(HWND, const Surface&, PixelRect, PixelRect) { return false; }
+bool lockEnlargedWindowPixels(HWND, int32_t, int32_t, PixelRect, Surface*) { return false; }
+void unlockEnlargedWindowPixels(HWND) {}

@@ -42,7 +42,11 @@ protected:
         EXPECT_TRUE(report.live.empty()) << formatLiveObjectReport(report);
     }
 
-    static uint32_t* pixelsOf(const RenderLayer& layer) { return static_cast<uint32_t*>(layer.pixels); }
+    // A layer's memory, with every drawing call made so far finished in it.
+    static uint32_t* pixelsOf(const RenderLayer& layer) {
+        GdiFlush();
+        return static_cast<uint32_t*>(layer.pixels);
+    }
     static uint32_t& pixel(const RenderLayer& layer, int x, int y) { return pixelsOf(layer)[x + y * 800]; }
     static std::vector<uint32_t> copyOf(const RenderLayer& layer) {
         return std::vector<uint32_t>(pixelsOf(layer), pixelsOf(layer) + 800 * 500);

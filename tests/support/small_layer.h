@@ -16,7 +16,7 @@ protected:
         info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         void* bits = nullptr;
         bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        pixels = static_cast<uint32_t*>(bits);
+        memory = static_cast<uint32_t*>(bits);
         dc = CreateCompatibleDC(nullptr);
         previous = SelectObject(dc, bitmap);
         ASSERT_EQ(GdipCreateFromHDC(dc, &graphics), Ok);
@@ -28,11 +28,16 @@ protected:
         DeleteObject(bitmap);
         GdiplusShutdown(token);
     }
-    uint32_t at(int x, int y) const { return pixels[x + y * width]; }
+    // The layer's memory, with every drawing call made so far finished in it.
+    uint32_t* pixels() const {
+        GdiFlush();
+        return memory;
+    }
+    uint32_t at(int x, int y) const { return pixels()[x + y * width]; }
 
     ULONG_PTR token = 0;
     HBITMAP bitmap = nullptr;
-    uint32_t* pixels = nullptr;
+    uint32_t* memory = nullptr;
     HDC dc = nullptr;
     HGDIOBJ previous = nullptr;
     GpGraphics* graphics = nullptr;

@@ -1,0 +1,253 @@
+// Drawing band by band against drawing every call as it is made: random sequences of the calls a
+// frame makes, played from the same pixels both ways, must leave every layer and the window bit
+// for bit the same, with each instruction set the processor runs.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/cpu/vector_support.h"
+#include "platform/gdi/deferred_drawing.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdiplus/gdiplus.h"
+#include "platform/window/window.h"
+#include "platform/window/window_offscreen.h"
+#include "platform/window/window_pixels.h"
+
+namespace {
+
+constexpr int32_t windowWidth = 640, windowHeight = 560;
+
+// A top-down layer in a memory device context with a graphics context on it.
+struct Layer {
+    int32_t width = 0, height = 0;
+    uint32_t* memory = nullptr;
+    HBITMAP bitmap = nullptr;
+    HDC dc = nullptr;
+    HGDIOBJ previous = nullptr;
+    GpGraphics* graphics = nullptr;
+
+    Layer(int32_t w, int32_t h) : width(w), height(h) {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        memory = static_cast<uint32_t*>(bits);
+        dc = CreateCompatibleDC(nullptr);
+        previous = SelectObject(dc, bitmap);
+        GdipCreateFromHDC(dc, &graphics);
+    }
+    ~Layer() {
+        GdipDeleteGraphics(graphics);
+        SelectObject(dc, previous);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+    std::vector<uint32_t> pixels() const {
+        GdiFlush();
+        return std::vector<uint32_t>(memory, memory + size_t(width) * size_t(height));
+    }
+};
+
+// One call of a sequence, its arguments drawn at random.
+struct Call {
+    enum Kind { Fill, Glyph, ScaledGlyph, RowCopy, ShiftedCopy, LayerStretch, Text, Clear } kind;
+    int layer, other, brush, glyph;
+    bool smooth, half, paint, opaque;
+    float x, y, w, h;
+    int ix, iy, iw, ih, shift;
+    ARGB color;
+};
+
+struct Sequence {
+    std::vector<Call> calls;
+    int presentLayer;
+    int presentWidth, presentHeight;  // onto the window: at the layer's size, doubled, or doubled plus one
+    std::vector<uint32_t> startPixels[3];
+};
+
+// Everything a sequence draws with: three layers, the first two of one size, two brushes, glyph
+// images and a font.
+class BandedDrawing : public testing::Test {
+protected:
+    void SetUp() override {
+        GdiplusStartupInput input;
+        ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
+        if (!windowNativeHandle()) {
+            offscreenConfigure(OffscreenScript{});
+            ASSERT_TRUE(windowOpen(windowWidth, windowHeight, 32, 1, windowNoSwitching, 0));
+        }
+        windowDc = GetDC(windowNativeHandle());
+        ASSERT_EQ(GdipCreateHatchBrush(HatchStyle25Percent, 0xF0003800, 0xFF000000, &hatch), Ok);
+        ASSERT_EQ(GdipCreateSolidFill(0x0D000000, &fade), Ok);
+        std::mt19937 random(5);
+        // Glyph-like images: straight ARGB, partly transparent, painted with rectangles.
+        for (int i = 0; i < 6; ++i) {
+            int w = 6 + int(random() % 30), h = 8 + int(random() % 40);
+            GpBitmap* bitmap = nullptr;
+            ASSERT_EQ(GdipCreateBitmapFromScan0(w, h, 0, PixelFormat32bppARGB, nullptr, &bitmap), Ok);
+            GpGraphics* into = nullptr;
+            ASSERT_EQ(GdipGetImageGraphicsContext(bitmap, &into), Ok);
+            for (int k = 0; k < 12; ++k) {
+                GpSolidFill* paint = nullptr;
+                GdipCreateSolidFill(uint32_t(random()), &paint);
+                GdipFillRectangle(into, paint, float(random() % w), float(random() % h), float(1 + random() % w),
+                                  float(1 + random() % h));
+                GdipDeleteBrush(paint);
+            }
+            GdipDeleteGraphics(into);
+            glyphs.push_back(bitmap);
+        }
+        font = CreateFontA(-14, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Times New Roman");
+    }
+    void TearDown() override {
+        setStepwiseDrawing(false);
+        setBandRows(0);
+        limitVectorLevel(processorVectorLevel());
+        for (GpBitmap* glyph : glyphs) GdipDisposeImage(glyph);
+        GdipDeleteBrush(hatch);
+        GdipDeleteBrush(fade);
+        DeleteObject(font);
+        ReleaseDC(windowNativeHandle(), windowDc);
+        GdiplusShutdown(token);
+    }
+
+    Sequence makeSequence(std::mt19937& random, int32_t width, int32_t height) const {
+        Sequence s;
+        auto uniform = [&](double low, double high) {
+            return float(low + (high - low) * (random() % 100000) / 100000.0);
+        };
+        int layerCount = 3;
+        for (int i = 0; i < 60; ++i) {
+            Call c{};
+            c.kind = Call::Kind(random() % 8);
+            c.layer = int(random() % layerCount);
+            c.other = int(random() % layerCount);
+            c.brush = int(random() % 2);
+            c.glyph = int(random() % glyphs.size());
+            c.smooth = random() % 4 != 0;
+            c.half = random() % 4 != 0;
+            c.paint = random() % 3 != 0;
+            c.opaque = random() % 2;
+            // Positions reach past every edge of the layer.
+            c.x = uniform(-40, width + 10);
+            c.y = uniform(-40, height + 10);
+            c.w = random() % 3 ? float(width) + 80 : uniform(0.5, width);
+            c.h = random() % 3 ? float(height) + 80 : uniform(0.5, height);
+            c.ix = int(random() % (width + 20)) - 10;
+            c.iy = int(random() % (height + 20)) - 10;
+            c.iw = 1 + int(random() % width);
+            c.ih = 1 + int(random() % height);
+            c.shift = 1 + int(random() % 9);
+            c.color = uint32_t(random());
+            s.calls.push_back(c);
+        }
+        s.presentLayer = int(random() % 2);
+        int scale = int(random() % 3);
+        s.presentWidth = scale == 0 ? width : 2 * width + (scale == 2);
+        s.presentHeight = scale == 0 ? height : 2 * height + (scale == 2);
+        return s;
+    }
+
+    void play(const Call& c, Layer* layers[3]) {
+        Layer& to = *layers[c.layer];
+        Layer& from = *layers[c.other];
+        GdipSetSmoothingMode(to.graphics, c.smooth ? SmoothingModeAntiAlias : SmoothingModeNone);
+        GdipSetPixelOffsetMode(to.graphics, c.half ? PixelOffsetModeHalf : PixelOffsetModeNone);
+        switch (c.kind) {
+        case Call::Fill:
+            GdipFillRectangle(to.graphics, c.brush ? static_cast<GpBrush*>(hatch) : fade, c.x, c.y, c.w, c.h);
+            break;
+        case Call::Glyph: GdipDrawImageRect(to.graphics, glyphs[size_t(c.glyph)], c.x, c.y, 0, 0); break;
+        case Call::ScaledGlyph:
+            GdipDrawImageRect(to.graphics, glyphs[size_t(c.glyph)], c.x, c.y, c.w / 4 + 1, c.h / 4 + 1);
+            break;
+        case Call::RowCopy:  // source rows are the destination rows: recorded
+            BitBlt(to.dc, c.ix, c.iy, c.iw, c.ih, from.dc, c.ix + c.shift, c.iy, c.paint ? SRCPAINT : SRCCOPY);
+            break;
+        case Call::ShiftedCopy:  // rows move: drawn at once
+            BitBlt(to.dc, c.ix, c.iy, c.iw, c.ih, from.dc, c.ix, c.iy + c.shift, c.paint ? SRCPAINT : SRCCOPY);
+            break;
+        case Call::LayerStretch:
+            StretchBlt(to.dc, c.ix, c.iy, c.iw, c.ih, from.dc, 0, 0, from.width, from.height, SRCCOPY);
+            break;
+        case Call::Text: {
+            RECT rect{c.ix, c.iy, c.ix + c.iw, c.iy + 20};
+            HGDIOBJ old = SelectObject(to.dc, font);
+            SetTextColor(to.dc, c.color & 0xFFFFFF);
+            SetBkMode(to.dc, c.opaque ? OPAQUE : TRANSPARENT);
+            DrawTextA(to.dc, "30 fps", -1, &rect, DT_LEFT | DT_TOP | DT_SINGLELINE | (c.paint ? DT_NOCLIP : 0));
+            SelectObject(to.dc, old);
+            break;
+        }
+        case Call::Clear: GdipGraphicsClear(to.graphics, c.color); break;
+        }
+    }
+
+    // The layers and the window after the sequence, drawn one way.
+    std::vector<std::vector<uint32_t>> run(const Sequence& s, int32_t width, int32_t height, bool stepwise) {
+        setStepwiseDrawing(stepwise);
+        Layer a(width, height), b(width, height), c(width + 7, height - 5);
+        Layer* layers[3] = {&a, &b, &c};
+        for (int i = 0; i < 3; ++i) {
+            GdiFlush();
+            std::copy(s.startPixels[i].begin(), s.startPixels[i].end(), layers[i]->memory);
+        }
+        Surface window;
+        EXPECT_TRUE(lockWindowPixels(windowNativeHandle(), &window));
+        for (int32_t y = 0; y < window.height; ++y) std::fill_n(window.row(y), window.width, 0x5A5A5A5Au);
+        for (const Call& call : s.calls) play(call, layers);
+        Layer& shown = *layers[s.presentLayer];
+        StretchBlt(windowDc, 0, 0, s.presentWidth, s.presentHeight, shown.dc, 0, 0, shown.width, shown.height, SRCCOPY);
+        std::vector<std::vector<uint32_t>> result{a.pixels(), b.pixels(), c.pixels()};
+        result.emplace_back();
+        for (int32_t y = 0; y < window.height; ++y) result.back().insert(result.back().end(), window.row(y), window.row(y) + window.width);
+        setStepwiseDrawing(false);
+        return result;
+    }
+
+    ULONG_PTR token = 0;
+    HDC windowDc = nullptr;
+    GpHatch* hatch = nullptr;
+    GpSolidFill* fade = nullptr;
+    std::vector<GpBitmap*> glyphs;
+    HFONT font = nullptr;
+};
+
+TEST_F(BandedDrawing, MatchesStepwiseDrawingBitForBit) {
+    std::mt19937 random(2024);
+    std::vector<VectorLevel> levels;
+    for (VectorLevel level : {VectorLevel::Plain, VectorLevel::Sse2, VectorLevel::Avx2, VectorLevel::Avx512})
+        if (level <= processorVectorLevel()) levels.push_back(level);
+    const char* names[] = {"plain", "SSE2", "AVX2", "AVX-512"};
+    for (int trial = 0; trial < 24; ++trial) {
+        // Sizes from one band to many, bands from one row high; heights that end inside a band.
+        int32_t width = 20 + int32_t(random() % 280), height = 12 + int32_t(random() % 255);
+        int32_t band = trial % 4 == 3 ? 0 : 1 + int32_t(random() % 40);  // 0: the choice by width
+        setBandRows(band);
+        Sequence s = makeSequence(random, width, height);
+        for (int i = 0; i < 3; ++i) {
+            size_t count = size_t(i == 2 ? width + 7 : width) * size_t(i == 2 ? height - 5 : height);
+            s.startPixels[i].resize(count);
+            for (uint32_t& p : s.startPixels[i]) p = uint32_t(random());
+        }
+        for (VectorLevel level : levels) {
+            limitVectorLevel(level);
+            auto stepwise = run(s, width, height, true);
+            auto banded = run(s, width, height, false);
+            const char* surfaces[] = {"layer a", "layer b", "layer c", "window"};
+            for (size_t k = 0; k < stepwise.size(); ++k) {
+                size_t differ = 0;
+                while (differ < stepwise[k].size() && stepwise[k][differ] == banded[k][differ]) ++differ;
+                ASSERT_EQ(differ, stepwise[k].size())
+                    << surfaces[k] << " differs at word " << differ << " with " << names[int(level)] << ", trial "
+                    << trial << " (" << width << " x " << height << ", "
+                    << (band ? band : bandRowsFor(width)) << "-row bands)";
+            }
+        }
+    }
+}
+
+}  // namespace
