@@ -4,8 +4,9 @@
 //
 //   deluge_bench [--desktop=WxH] [--png=DIR] [benchmark flags]
 //
-// Without --desktop the window of 800 × 500; with it, full screen on a desktop of that size
-// (drawn at half size and doubled). --png writes our frame and cairo's as PNG files into DIR.
+// Without --desktop the window of 800 × 500; with it, full screen on a desktop of that size,
+// drawn at half size and handed to a display that doubles it, as X RENDER does (the present_*
+// part times the CPU's doubling, the fallback). --png writes our frame and cairo's as PNG files into DIR.
 // At the end one "name: value" line per figure, from the medians when there are repetitions.
 #include <benchmark/benchmark.h>
 
@@ -118,9 +119,10 @@ void cairoFrame(benchmark::State& state) {
 
 // The bytes a frame has to move, with nothing computed: the hatch writes FrameLayer, the fade
 // reads and writes TrailLayer, the glyph draws read and write their cells, each OR copy reads
-// two layers and writes one, and the present reads FrameLayer and writes the window.
+// two layers and writes one, and the present reads FrameLayer and writes it, at its own size, for
+// the display to show (and in full screen to enlarge).
 struct MemoryFloor {
-    size_t layerBytes = 0, windowBytes = 0, glyphBytes = 0;
+    size_t layerBytes = 0, glyphBytes = 0;
     std::vector<uint8_t> frame, trail, picture, window, glyphsFrom, glyphsTo;
 };
 MemoryFloor floorBuffers;
@@ -128,13 +130,12 @@ MemoryFloor floorBuffers;
 void prepareFloor() {
     MemoryFloor& f = floorBuffers;
     f.layerBytes = size_t(RenderSize.width) * RenderSize.height * 4;
-    f.windowBytes = size_t(WindowSize.width) * size_t(WindowSize.height) * 4;
     size_t draws = 0;
     for (const FrameDraws& d : recorded) draws += d.draws.size();
     f.glyphBytes = draws / recorded.size() * cellWidth * cellHeight * 4;
     // All zero, so that a search for a non-zero byte reads a whole layer.
     for (auto* buffer : {&f.frame, &f.trail, &f.picture}) buffer->assign(f.layerBytes, 0);
-    f.window.assign(f.windowBytes, 0);
+    f.window.assign(f.layerBytes, 0);
     f.glyphsFrom.assign(f.glyphBytes, 0);
     f.glyphsTo.assign(f.glyphBytes, 0);
 }
@@ -154,7 +155,6 @@ void memoryFloor(benchmark::State& state) {
         orFloor(f.trail, f.picture);
         orFloor(f.frame, f.trail);
         std::memcpy(f.window.data(), f.frame.data(), f.layerBytes);
-        std::memset(f.window.data() + f.layerBytes, 0, f.windowBytes - f.layerBytes);
         benchmark::ClobberMemory();
     }
 }
@@ -196,8 +196,11 @@ void orCopy(benchmark::State& state) {
         GdiFlush();
     }
 }
+// The present as the CPU does it where the display cannot enlarge: in full screen, the doubling.
 void presentOnly(benchmark::State& state) {
+    offscreenSetDisplayEnlarges(false);
     for (auto _ : state) present();
+    offscreenSetDisplayEnlarges(true);
 }
 
 struct Part {
@@ -302,6 +305,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     prepareFloor();
+    // From here the window's display enlarges the frame, as X RENDER does on a desktop: the
+    // frame is handed over at its own size.
+    offscreenSetDisplayEnlarges(true);
+    cairoSetDisplayEnlarges(true);
 
     auto add = [](const std::string& name, void (*function)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name.c_str(), function)->Unit(benchmark::kMicrosecond);

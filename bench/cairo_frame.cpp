@@ -13,9 +13,12 @@ struct CairoLayers {
     cairo_surface_t* frame = nullptr;
     cairo_surface_t* picture = nullptr;
     cairo_surface_t* window = nullptr;
+    cairo_surface_t* handedOver = nullptr;  // the frame at its own size, for a display that enlarges it
+    bool displayEnlarges = false;
     cairo_t* trailContext = nullptr;
     cairo_t* frameContext = nullptr;
     cairo_t* windowContext = nullptr;
+    cairo_t* handedOverContext = nullptr;
     cairo_pattern_t* hatch = nullptr;
     std::vector<cairo_surface_t*> glyphs;  // [glyph][variant], premultiplied
 };
@@ -110,15 +113,18 @@ bool createCairoFrame() {
     layers.trail = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     layers.frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     layers.window = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WindowSize.width, WindowSize.height);
+    layers.handedOver = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     layers.picture = surfaceFromWords(static_cast<const uint32_t*>(PictureLayer.pixels), width, height, false);
     makeGlyphs();
-    for (cairo_surface_t* surface : {layers.trail, layers.frame, layers.window, layers.picture})
+    for (cairo_surface_t* surface : {layers.trail, layers.frame, layers.window, layers.handedOver, layers.picture})
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return false;
     for (cairo_surface_t* surface : layers.glyphs)
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return false;
     layers.trailContext = cairo_create(layers.trail);
     layers.frameContext = cairo_create(layers.frame);
     layers.windowContext = cairo_create(layers.window);
+    layers.handedOverContext = cairo_create(layers.handedOver);
+    cairo_set_operator(layers.handedOverContext, CAIRO_OPERATOR_SOURCE);
     layers.hatch = makeHatch();
 
     cairo_set_source_rgb(layers.trailContext, 0, 0, 0);
@@ -149,19 +155,22 @@ void drawCairoFrame(const FrameDraws& frame) {
     cairo_move_to(layers.frameContext, 2, 12);
     cairo_show_text(layers.frameContext, "30 fps");
 
-    cairo_set_source_surface(layers.windowContext, layers.frame, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(layers.windowContext), CAIRO_FILTER_NEAREST);
-    cairo_paint(layers.windowContext);
+    cairo_t* present = layers.displayEnlarges ? layers.handedOverContext : layers.windowContext;
+    cairo_set_source_surface(present, layers.frame, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(present), CAIRO_FILTER_NEAREST);
+    cairo_paint(present);
 }
+
+void cairoSetDisplayEnlarges(bool enlarges) { layers.displayEnlarges = enlarges; }
 
 cairo_surface_t* cairoWindow() { return layers.window; }
 
 void releaseCairoFrame() {
-    for (cairo_t* context : {layers.trailContext, layers.frameContext, layers.windowContext})
+    for (cairo_t* context : {layers.trailContext, layers.frameContext, layers.windowContext, layers.handedOverContext})
         if (context) cairo_destroy(context);
     if (layers.hatch) cairo_pattern_destroy(layers.hatch);
     for (cairo_surface_t* surface : layers.glyphs) cairo_surface_destroy(surface);
-    for (cairo_surface_t* surface : {layers.trail, layers.frame, layers.window, layers.picture})
+    for (cairo_surface_t* surface : {layers.trail, layers.frame, layers.window, layers.handedOver, layers.picture})
         if (surface) cairo_surface_destroy(surface);
     layers = CairoLayers{};
 }

@@ -18,4 +18,8 @@ void drawCairoFrame(const FrameDraws& frame);
 // The window surface, which holds the last presented frame.
 cairo_surface_t* cairoWindow();
 
+// Makes the present hand the frame over at its own size, for a display that enlarges it, instead
+// of painting it onto the window surface; as our frame's present does then.
+void cairoSetDisplayEnlarges(bool enlarges);
+
 void releaseCairoFrame();

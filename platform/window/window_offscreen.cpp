@@ -25,6 +25,9 @@ struct OffscreenWindow {
     bool open = false;
     int32_t width = 0, height = 0;
     std::vector<uint32_t> pixels;
+    bool displayEnlarges = false;
+    std::vector<uint32_t> frame;  // what the display enlarges
+    int32_t frameWidth = 0, frameHeight = 0;
     int64_t presents = 0;
     bool scriptedKeyGiven = false;
     double clock = 0;
@@ -67,6 +70,8 @@ void offscreenConfigure(const OffscreenScript& script) {
 }
 
 void offscreenSetClock(double seconds) { state().clock = seconds; }
+
+void offscreenSetDisplayEnlarges(bool enlarges) { state().displayEnlarges = enlarges; }
 
 int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     OffscreenWindow& s = state();
@@ -165,5 +170,23 @@ void unlockWindowPixels(HWND window) {
         s.script.onPresent(Surface{s.pixels.data(), s.width, s.height, s.width}, s.presents, s.script.presentContext);
 }
 
-bool lockEnlargedWindowPixels(HWND, int32_t, int32_t, PixelRect, Surface*) { return false; }
-void unlockEnlargedWindowPixels(HWND) {}
+bool lockEnlargedWindowPixels(HWND window, int32_t width, int32_t height, PixelRect to, Surface* frame) {
+    OffscreenWindow& s = state();
+    bool wholeWindow = to.left == 0 && to.top == 0 && to.right == s.width && to.bottom == s.height;
+    if (!s.open || window != handle() || !s.displayEnlarges || !wholeWindow) return false;
+    // Sized once; the frame keeps its size from present to present.
+    s.frame.resize(size_t(width) * size_t(height));
+    s.frameWidth = width;
+    s.frameHeight = height;
+    *frame = Surface{s.frame.data(), width, height, width};
+    return true;
+}
+
+void unlockEnlargedWindowPixels(HWND window) {
+    OffscreenWindow& s = state();
+    if (!s.open || window != handle()) return;
+    ++s.presents;
+    if (s.script.onPresent)
+        s.script.onPresent(Surface{s.frame.data(), s.frameWidth, s.frameHeight, s.frameWidth}, s.presents,
+                           s.script.presentContext);
+}

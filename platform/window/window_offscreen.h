@@ -28,3 +28,8 @@ void offscreenConfigure(const OffscreenScript& script);
 
 // The simulated clock, in seconds.
 void offscreenSetClock(double seconds);
+
+// Makes the window's display enlarge a frame presented whole, as X RENDER does, or not (the
+// default): the frame is then handed over at its own size, and onPresent sees that frame instead
+// of the client area. For the benchmarks, which measure what the demo's process spends then.
+void offscreenSetDisplayEnlarges(bool enlarges);
