@@ -240,7 +240,7 @@ frame_census() {
     census_places census_hatch_off census_uneven <<<"$counts"
   log "pixels of $file: size ${census_width}x$census_height, light in the label $census_light_in," \
     "light elsewhere $census_light_out of $census_outside, hatch on $census_hatch_on of $census_places" \
-    "places, hatch off the pattern $census_hatch_off, pixels unlike their 2x2 block $census_uneven"
+    "places, hatch off the pattern $census_hatch_off, pixels unlike their ${scale}x$scale block $census_uneven"
 }
 
 # --- the demo --------------------------------------------------------------------------------
@@ -311,7 +311,8 @@ expect_clean_exit() {
 }
 
 # Checks a screenshot of the running demo: its size, the label, the hatch showing through
-# between the rain's trails, a frame that is not washed out, and at scale 2 the doubling.
+# between the rain's trails, a frame that is not washed out, and at scale 2 and up that each frame
+# pixel is a block of the screen.
 check_frame() {
   local file=$1 scale=$2 size=$3
   frame_census "$file" "$scale" native
@@ -323,7 +324,8 @@ check_frame() {
   [ $((census_hatch_on * 5)) -ge $((census_places * 2)) ] ||
     fail "the hatch is missing: $census_hatch_on of its $census_places places are dark green"
   [ "$census_hatch_off" -eq 0 ] || fail "$census_hatch_off dark green hatch pixels lie off the 25% pattern"
-  [ "$census_uneven" -eq 0 ] || fail "$census_uneven pixels differ from their 2x2 block: the frame is not doubled"
+  [ "$census_uneven" -eq 0 ] ||
+    fail "$census_uneven pixels differ from their ${scale}x$scale block: the frame is not enlarged by $scale"
 }
 
 # Starts full screen on a 1366x768 screen under jwm and waits until the window covers it.
