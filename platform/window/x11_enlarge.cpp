@@ -1,0 +1,255 @@
+#include "platform/window/x11_enlarge.h"
+
+#include <X11/Xutil.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Errors of requests that may fail for reasons outside the program (a server that cannot map
+// our shared memory, a pixmap too large for it) are taken here instead of by the back-end's
+// handler, which for SDL ends the process.
+int trappedError = 0;
+
+int trapError(Display*, XErrorEvent* error) {
+    trappedError = error->error_code;
+    return 0;
+}
+
+class ErrorTrap {
+public:
+    explicit ErrorTrap(Display* display) : display_(display) {
+        XSync(display_, False);  // earlier requests' errors still go to the back-end's handler
+        trappedError = 0;
+        previous_ = XSetErrorHandler(trapError);
+    }
+    ~ErrorTrap() {
+        XSync(display_, False);
+        XSetErrorHandler(previous_);
+    }
+    // True when no request since the trap was set has failed.
+    bool passed() {
+        XSync(display_, False);
+        return trappedError == 0;
+    }
+
+private:
+    Display* display_;
+    int (*previous_)(Display*, XErrorEvent*) = nullptr;
+};
+
+// The 16.16 step of the transform for a whole factor, and whether nearest sampling with it picks
+// for every destination pixel below `size` the source pixel that the CPU picks,
+// floor((2d + 1) / (2 factor)). That point lies at least 1 / (2 factor) of a source pixel from
+// the pixel's edge; the step's rounding drifts by |step · factor − 65536| / factor units of
+// 1 / 65536 a pixel, and the server's rounding of the first point and of the edge adds 2 units.
+bool exactStep(int32_t factor, int32_t size, XFixed* step) {
+    *step = XFixed((65536 + factor / 2) / factor);
+    int64_t drift = std::llabs(int64_t(*step) * factor - 65536);
+    return (2 * int64_t(size) + 1) * drift + 4 * int64_t(factor) < 65536;
+}
+
+}  // namespace
+
+bool X11Enlarger::ready(Display* display) {
+    if (display_ && display != display_) return false;
+    display_ = display;
+    if (checked_) return usable_;
+    checked_ = true;
+    int event = 0, error = 0, major = 0, minor = 0;
+    // Transforms and filters came with RENDER 0.6.
+    if (!XRenderQueryExtension(display_, &event, &error) || !XRenderQueryVersion(display_, &major, &minor) ||
+        (major == 0 && minor < 6))
+        return false;
+    // The frame's pixels go as they are: 32 bits of depth 24, blue in the low byte.
+    bool direct = false;
+    int count = 0;
+    if (XPixmapFormatValues* formats = XListPixmapFormats(display_, &count)) {
+        for (int i = 0; i < count; ++i)
+            if (formats[i].depth == 24 && formats[i].bits_per_pixel == 32) direct = true;
+        XFree(formats);
+    }
+    frameFormat_ = XRenderFindStandardFormat(display_, PictStandardRGB24);
+    usable_ = direct && ImageByteOrder(display_) == LSBFirst && frameFormat_;
+    sharedUsable_ = usable_ && XShmQueryExtension(display_);
+    return usable_;
+}
+
+bool X11Enlarger::present(Display* display, Window window, Visual* visual, int32_t width, int32_t height,
+                          const Surface& frame, PixelRect from) {
+    int32_t frameWidth = from.right - from.left, frameHeight = from.bottom - from.top;
+    if (frameWidth <= 0 || frameHeight <= 0 || width < frameWidth || height < frameHeight || width % frameWidth ||
+        height % frameHeight)
+        return false;
+    XFixed xStep = 0, yStep = 0;
+    if (!exactStep(width / frameWidth, width, &xStep) || !exactStep(height / frameHeight, height, &yStep)) return false;
+    if (!ready(display)) return false;
+    if (window != window_ || visual != visual_) {
+        freeWindowPicture();
+        if (!makeWindowPicture(window, visual)) return false;
+    }
+    if (frameWidth != frameWidth_ || frameHeight != frameHeight_) {
+        freeFramePixmap();
+        if (!makeFramePixmap(frameWidth, frameHeight)) return false;
+    }
+    if (xStep != xStep_ || yStep != yStep_) {
+        XTransform transform{{{xStep, 0, 0}, {0, yStep, 0}, {0, 0, XDoubleToFixed(1)}}};
+        XRenderSetPictureTransform(display_, framePicture_, &transform);
+        xStep_ = xStep;
+        yStep_ = yStep;
+    }
+    for (int32_t y = 0; y < frameHeight; ++y)
+        std::memcpy(image_->data + size_t(y) * size_t(image_->bytes_per_line), frame.row(from.top + y) + from.left,
+                    size_t(frameWidth) * 4);
+    if (shared_)
+        XShmPutImage(display_, pixmap_, gc_, image_, 0, 0, 0, 0, unsigned(frameWidth), unsigned(frameHeight), False);
+    else
+        XPutImage(display_, pixmap_, gc_, image_, 0, 0, 0, 0, unsigned(frameWidth), unsigned(frameHeight));
+    // Src leaves an alpha channel of the window's opaque: the frame's format has none.
+    XRenderComposite(display_, PictOpSrc, framePicture_, None, windowPicture_, 0, 0, 0, 0, 0, 0, unsigned(width),
+                     unsigned(height));
+    // The image is written again at the next frame: the server must be done with it first.
+    XSync(display_, False);
+    windowWidth_ = width;
+    windowHeight_ = height;
+    return true;
+}
+
+bool X11Enlarger::repaint(Window window) {
+    if (!windowPicture_ || !framePicture_ || window != window_ || !windowWidth_) return false;
+    XRenderComposite(display_, PictOpSrc, framePicture_, None, windowPicture_, 0, 0, 0, 0, 0, 0,
+                     unsigned(windowWidth_), unsigned(windowHeight_));
+    XFlush(display_);
+    return true;
+}
+
+bool X11Enlarger::makeWindowPicture(Window window, Visual* visual) {
+    XRenderPictFormat* format = XRenderFindVisualFormat(display_, visual);
+    if (!format) return false;
+    ErrorTrap trap(display_);
+    windowPicture_ = XRenderCreatePicture(display_, window, format, 0, nullptr);
+    if (!trap.passed()) {
+        windowPicture_ = 0;
+        return false;
+    }
+    window_ = window;
+    visual_ = visual;
+    windowWidth_ = windowHeight_ = 0;
+    return true;
+}
+
+bool X11Enlarger::makeFramePixmap(int32_t width, int32_t height) {
+    bool made = false;
+    {
+        ErrorTrap trap(display_);
+        pixmap_ = XCreatePixmap(display_, window_, unsigned(width), unsigned(height), 24);
+        gc_ = XCreateGC(display_, pixmap_, 0, nullptr);
+        framePicture_ = XRenderCreatePicture(display_, pixmap_, frameFormat_, 0, nullptr);
+        XRenderSetPictureFilter(display_, framePicture_, const_cast<char*>(FilterNearest), nullptr, 0);
+        made = trap.passed();
+    }
+    if (!made) {
+        // A server that refuses these will refuse them again: the CPU enlarges from here on.
+        usable_ = false;
+        freeFramePixmap();
+        return false;
+    }
+    makeImage(width, height);
+    if (!image_) {
+        freeFramePixmap();
+        return false;
+    }
+    frameWidth_ = width;
+    frameHeight_ = height;
+    xStep_ = yStep_ = 0;
+    return true;
+}
+
+// The image the frame is copied into and put from: in shared memory where the server can attach
+// it, else in our own memory, sent through the connection.
+void X11Enlarger::makeImage(int32_t width, int32_t height) {
+    if (sharedUsable_) {
+        image_ = XShmCreateImage(display_, nullptr, 24, ZPixmap, nullptr, &segment_, unsigned(width), unsigned(height));
+        if (image_) {
+            segment_.shmid = shmget(IPC_PRIVATE, size_t(image_->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
+            segment_.shmaddr = reinterpret_cast<char*>(-1);
+            if (segment_.shmid >= 0) {
+                segment_.shmaddr = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+                segment_.readOnly = True;
+                if (segment_.shmaddr != reinterpret_cast<char*>(-1)) {
+                    ErrorTrap trap(display_);
+                    shared_ = XShmAttach(display_, &segment_) && trap.passed();
+                }
+                // Removed once both sides have detached, even if this process is killed.
+                shmctl(segment_.shmid, IPC_RMID, nullptr);
+            }
+            if (shared_) {
+                image_->data = segment_.shmaddr;
+                return;
+            }
+            if (segment_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment_.shmaddr);
+            XDestroyImage(image_);
+            image_ = nullptr;
+        }
+        sharedUsable_ = false;
+    }
+    image_ = XCreateImage(display_, nullptr, 24, ZPixmap, 0, nullptr, unsigned(width), unsigned(height), 32, 0);
+    if (!image_) return;
+    image_->data = static_cast<char*>(std::calloc(size_t(image_->bytes_per_line) * size_t(height), 1));
+    if (!image_->data) {
+        XDestroyImage(image_);
+        image_ = nullptr;
+    }
+}
+
+void X11Enlarger::freeWindowPicture() {
+    if (windowPicture_) {
+        // The window may have been destroyed, its picture with it.
+        ErrorTrap trap(display_);
+        XRenderFreePicture(display_, windowPicture_);
+    }
+    windowPicture_ = 0;
+    window_ = 0;
+    visual_ = nullptr;
+    windowWidth_ = windowHeight_ = 0;
+}
+
+void X11Enlarger::freeFramePixmap() {
+    if (!display_) return;
+    // A pixmap or picture that the server refused is not there to free.
+    ErrorTrap trap(display_);
+    if (image_) {
+        if (shared_) {
+            XShmDetach(display_, &segment_);
+            XSync(display_, False);  // detached before the memory goes
+            shmdt(segment_.shmaddr);
+            image_->data = nullptr;
+        }
+        XDestroyImage(image_);
+    }
+    image_ = nullptr;
+    shared_ = false;
+    if (framePicture_) XRenderFreePicture(display_, framePicture_);
+    if (gc_) XFreeGC(display_, gc_);
+    if (pixmap_) XFreePixmap(display_, pixmap_);
+    framePicture_ = 0;
+    gc_ = nullptr;
+    pixmap_ = 0;
+    frameWidth_ = frameHeight_ = 0;
+}
+
+void X11Enlarger::forgetWindow() {
+    windowPicture_ = 0;
+    window_ = 0;
+    visual_ = nullptr;
+    windowWidth_ = windowHeight_ = 0;
+}
+
+void X11Enlarger::release() {
+    if (!display_) return;
+    freeWindowPicture();
+    freeFramePixmap();
+}
