@@ -285,6 +285,17 @@ wait_main_window() {
   fail "the window \"$title\" did not settle within 10 s"
 }
 
+# maps_shared_segment PID WIDTHxHEIGHT: whether the process has a shared-memory segment (MIT-SHM)
+# mapped of the size of an image of that many 32-bit pixels, rounded up to whole pages: what a
+# frame crosses to the X server through.
+maps_shared_segment() {
+  local range bytes=$((${2%x*} * ${2#*x} * 4))
+  for range in $(awk '/SYSV/ {print $1}' "/proc/$1/maps" 2>/dev/null); do
+    [ $((16#${range#*-} - 16#${range%-*})) -eq $(((bytes + 4095) / 4096 * 4096)) ] && return 0
+  done
+  return 1
+}
+
 # Answers the start-up question with a key: Return (Yes) or Escape (No).
 answer_question() {
   local key=$1
@@ -328,11 +339,12 @@ check_frame() {
     fail "$census_uneven pixels differ from their ${scale}x$scale block: the frame is not enlarged by $scale"
 }
 
-# Starts full screen on a 1366x768 screen under jwm and waits until the window covers it.
+# Starts full screen on a 1366x768 screen under jwm and waits until the window covers it; any
+# arguments go to the X server.
 start_fullscreen() {
   local deadline geometry=""
   need Xvfb xdpyinfo xwininfo xprop xdotool jwm xwd convert
-  start_xvfb 1366x768x24
+  start_xvfb 1366x768x24 "$@"
   start_jwm
   start_deluge
   answer_question Return
