@@ -74,7 +74,10 @@ bool X11Enlarger::ready(Display* display) {
     }
     frameFormat_ = XRenderFindStandardFormat(display_, PictStandardRGB24);
     usable_ = direct && ImageByteOrder(display_) == LSBFirst && frameFormat_;
-    sharedUsable_ = usable_ && XShmQueryExtension(display_);
+    int shmMajor = 0, shmMinor = 0;
+    Bool pixmaps = False;
+    sharedUsable_ = usable_ && XShmQueryVersion(display_, &shmMajor, &shmMinor, &pixmaps);
+    sharedPixmaps_ = sharedUsable_ && pixmaps && XShmPixmapFormat(display_) == ZPixmap;
     return usable_;
 }
 
@@ -102,16 +105,15 @@ bool X11Enlarger::present(Display* display, Window window, Visual* visual, int32
         yStep_ = yStep;
     }
     for (int32_t y = 0; y < frameHeight; ++y)
-        std::memcpy(image_->data + size_t(y) * size_t(image_->bytes_per_line), frame.row(from.top + y) + from.left,
-                    size_t(frameWidth) * 4);
-    if (shared_)
+        std::memcpy(pixels_ + size_t(y) * pitch_, frame.row(from.top + y) + from.left, size_t(frameWidth) * 4);
+    if (image_ && attached_)
         XShmPutImage(display_, pixmap_, gc_, image_, 0, 0, 0, 0, unsigned(frameWidth), unsigned(frameHeight), False);
-    else
+    else if (image_)
         XPutImage(display_, pixmap_, gc_, image_, 0, 0, 0, 0, unsigned(frameWidth), unsigned(frameHeight));
     // Src leaves an alpha channel of the window's opaque: the frame's format has none.
     XRenderComposite(display_, PictOpSrc, framePicture_, None, windowPicture_, 0, 0, 0, 0, 0, 0, unsigned(width),
                      unsigned(height));
-    // The image is written again at the next frame: the server must be done with it first.
+    // The frame's copy is written again at the next frame: the server must be done with it first.
     XSync(display_, False);
     windowWidth_ = width;
     windowHeight_ = height;
@@ -122,7 +124,7 @@ bool X11Enlarger::repaint(Window window) {
     if (!windowPicture_ || !framePicture_ || window != window_ || !windowWidth_) return false;
     XRenderComposite(display_, PictOpSrc, framePicture_, None, windowPicture_, 0, 0, 0, 0, 0, 0,
                      unsigned(windowWidth_), unsigned(windowHeight_));
-    XFlush(display_);
+    XSync(display_, False);  // as in present: a shared pixmap is written at the next frame
     return true;
 }
 
@@ -142,10 +144,16 @@ bool X11Enlarger::makeWindowPicture(Window window, Visual* visual) {
 }
 
 bool X11Enlarger::makeFramePixmap(int32_t width, int32_t height) {
+    // Where the server makes pixmaps of shared memory, the frame is copied straight into one.
+    bool sharedPixmap = sharedPixmaps_ && attachSegment(size_t(width) * 4 * size_t(height));
     bool made = false;
     {
         ErrorTrap trap(display_);
-        pixmap_ = XCreatePixmap(display_, window_, unsigned(width), unsigned(height), 24);
+        if (sharedPixmap)
+            pixmap_ = XShmCreatePixmap(display_, window_, segment_.shmaddr, &segment_, unsigned(width),
+                                       unsigned(height), 24);
+        else
+            pixmap_ = XCreatePixmap(display_, window_, unsigned(width), unsigned(height), 24);
         gc_ = XCreateGC(display_, pixmap_, 0, nullptr);
         framePicture_ = XRenderCreatePicture(display_, pixmap_, frameFormat_, 0, nullptr);
         XRenderSetPictureFilter(display_, framePicture_, const_cast<char*>(FilterNearest), nullptr, 0);
@@ -157,10 +165,17 @@ bool X11Enlarger::makeFramePixmap(int32_t width, int32_t height) {
         freeFramePixmap();
         return false;
     }
-    makeImage(width, height);
-    if (!image_) {
-        freeFramePixmap();
-        return false;
+    if (sharedPixmap) {
+        pixels_ = segment_.shmaddr;
+        pitch_ = size_t(width) * 4;
+    } else {
+        makeImage(width, height);
+        if (!image_) {
+            freeFramePixmap();
+            return false;
+        }
+        pixels_ = image_->data;
+        pitch_ = size_t(image_->bytes_per_line);
     }
     frameWidth_ = width;
     frameHeight_ = height;
@@ -168,33 +183,39 @@ bool X11Enlarger::makeFramePixmap(int32_t width, int32_t height) {
     return true;
 }
 
+// A shared-memory segment of that size, attached by the server; false when it cannot attach it
+// (a server on another machine), and MIT-SHM is not tried again.
+bool X11Enlarger::attachSegment(size_t bytes) {
+    segment_ = XShmSegmentInfo{};
+    segment_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (segment_.shmid < 0) return false;
+    segment_.shmaddr = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+    segment_.readOnly = False;
+    if (segment_.shmaddr != reinterpret_cast<char*>(-1)) {
+        ErrorTrap trap(display_);
+        attached_ = XShmAttach(display_, &segment_) && trap.passed();
+    }
+    // Removed once both sides have detached, even if this process is killed.
+    shmctl(segment_.shmid, IPC_RMID, nullptr);
+    if (!attached_) {
+        if (segment_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment_.shmaddr);
+        segment_ = XShmSegmentInfo{};
+        sharedUsable_ = sharedPixmaps_ = false;
+    }
+    return attached_;
+}
+
 // The image the frame is copied into and put from: in shared memory where the server can attach
 // it, else in our own memory, sent through the connection.
 void X11Enlarger::makeImage(int32_t width, int32_t height) {
     if (sharedUsable_) {
         image_ = XShmCreateImage(display_, nullptr, 24, ZPixmap, nullptr, &segment_, unsigned(width), unsigned(height));
-        if (image_) {
-            segment_.shmid = shmget(IPC_PRIVATE, size_t(image_->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
-            segment_.shmaddr = reinterpret_cast<char*>(-1);
-            if (segment_.shmid >= 0) {
-                segment_.shmaddr = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
-                segment_.readOnly = True;
-                if (segment_.shmaddr != reinterpret_cast<char*>(-1)) {
-                    ErrorTrap trap(display_);
-                    shared_ = XShmAttach(display_, &segment_) && trap.passed();
-                }
-                // Removed once both sides have detached, even if this process is killed.
-                shmctl(segment_.shmid, IPC_RMID, nullptr);
-            }
-            if (shared_) {
-                image_->data = segment_.shmaddr;
-                return;
-            }
-            if (segment_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment_.shmaddr);
-            XDestroyImage(image_);
-            image_ = nullptr;
+        if (image_ && attachSegment(size_t(image_->bytes_per_line) * size_t(height))) {
+            image_->data = segment_.shmaddr;
+            return;
         }
-        sharedUsable_ = false;
+        if (image_) XDestroyImage(image_);
+        image_ = nullptr;
     }
     image_ = XCreateImage(display_, nullptr, 24, ZPixmap, 0, nullptr, unsigned(width), unsigned(height), 32, 0);
     if (!image_) return;
@@ -221,23 +242,26 @@ void X11Enlarger::freeFramePixmap() {
     if (!display_) return;
     // A pixmap or picture that the server refused is not there to free.
     ErrorTrap trap(display_);
-    if (image_) {
-        if (shared_) {
-            XShmDetach(display_, &segment_);
-            XSync(display_, False);  // detached before the memory goes
-            shmdt(segment_.shmaddr);
-            image_->data = nullptr;
-        }
-        XDestroyImage(image_);
-    }
-    image_ = nullptr;
-    shared_ = false;
     if (framePicture_) XRenderFreePicture(display_, framePicture_);
     if (gc_) XFreeGC(display_, gc_);
     if (pixmap_) XFreePixmap(display_, pixmap_);
+    if (image_) {
+        if (attached_) image_->data = nullptr;  // the segment's, freed below
+        XDestroyImage(image_);
+    }
+    if (attached_) {
+        XShmDetach(display_, &segment_);
+        XSync(display_, False);  // detached before the memory goes
+        shmdt(segment_.shmaddr);
+    }
     framePicture_ = 0;
     gc_ = nullptr;
     pixmap_ = 0;
+    image_ = nullptr;
+    segment_ = XShmSegmentInfo{};
+    attached_ = false;
+    pixels_ = nullptr;
+    pitch_ = 0;
     frameWidth_ = frameHeight_ = 0;
 }
 

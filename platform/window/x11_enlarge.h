@@ -1,7 +1,8 @@
 #pragma once
 // The X server enlarges a frame onto a window through the RENDER extension: the frame crosses to
-// the server at its own size (through MIT-SHM where the server offers it) into a pixmap, and a
-// composite with a scaling transform and nearest sampling fills the window. Both Xlib window
+// the server at its own size into a pixmap (one in shared memory where the server offers MIT-SHM
+// pixmaps, else put through a shared image or the connection), and a composite with a scaling
+// transform and nearest sampling fills the window. Both Xlib window
 // back-ends use it: the screensaver's own and SDL's when its video driver is x11.
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
@@ -40,6 +41,7 @@ private:
     bool ready(Display* display);
     bool makeWindowPicture(Window window, Visual* visual);
     bool makeFramePixmap(int32_t width, int32_t height);
+    bool attachSegment(size_t bytes);
     void makeImage(int32_t width, int32_t height);
     void freeWindowPicture();
     void freeFramePixmap();
@@ -47,20 +49,24 @@ private:
     Display* display_ = nullptr;
     bool checked_ = false;  // whether display_ has RENDER and 32-bit pixels of depth 24 was asked
     bool usable_ = false;
-    bool sharedUsable_ = false;
+    bool sharedUsable_ = false;   // MIT-SHM
+    bool sharedPixmaps_ = false;  // and pixmaps in shared memory
     XRenderPictFormat* frameFormat_ = nullptr;
     // The window's picture.
     Window window_ = 0;
     Visual* visual_ = nullptr;
     Picture windowPicture_ = 0;
     int32_t windowWidth_ = 0, windowHeight_ = 0;
-    // The frame's pixmap at its own size, its picture, and the image it is put from.
+    // The frame's pixmap at its own size and its picture; the pixmap's memory is the shared
+    // segment, or the frame is put into it from an image (in the segment, or our own memory).
     Pixmap pixmap_ = 0;
     Picture framePicture_ = 0;
     GC gc_ = nullptr;
     XImage* image_ = nullptr;
     XShmSegmentInfo segment_{};
-    bool shared_ = false;
+    bool attached_ = false;  // segment_ is attached by the server
+    char* pixels_ = nullptr;  // where the frame is copied to, rows `pitch_` bytes apart
+    size_t pitch_ = 0;
     int32_t frameWidth_ = 0, frameHeight_ = 0;
     XFixed xStep_ = 0, yStep_ = 0;  // the frame picture's transform
 };
