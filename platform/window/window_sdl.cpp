@@ -1,6 +1,9 @@
 // The window library on SDL2. Everything runs on the caller's thread: events are pumped in the
 // key poll and the sleep, and the client area is SDL's window surface, which GDI draws into.
+// When SDL's video driver is x11, a frame enlarged onto the whole window goes to the X server at
+// its own size instead, where the server can enlarge it (x11_enlarge.h).
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <spng.h>
 
 #include <cstdio>
@@ -10,6 +13,7 @@
 
 #include "platform/window/window_common.h"
 #include "platform/window/window_pixels.h"
+#include "platform/window/x11_enlarge.h"
 
 // The program's icon, a PNG file built into it (as a Windows program carries its icon).
 extern const unsigned char windowIconPng[];
@@ -24,12 +28,39 @@ struct SdlWindow {
     SDL_Window* window = nullptr;
     int32_t width = 0, height = 0;
     std::vector<uint32_t> staging;  // used only when the window surface is not 32-bit XRGB
+    // The X11 window under SDL's, and its visual; SDL may make the X11 window anew.
+    Window x11Window = 0;
+    Visual* x11Visual = nullptr;
+    bool enlarged = false;  // the last frame went through the enlarger, not the window surface
     KeyBuffer keys;
 };
 
 SdlWindow& state() {
     static SdlWindow instance;
     return instance;
+}
+
+X11Enlarger& enlarger() {
+    static X11Enlarger instance;
+    return instance;
+}
+
+// The X11 display and window under SDL's window; false for other video drivers.
+bool x11WindowOf(SDL_Window* window, Display** display, Window* x11Window, Visual** visual) {
+    SdlWindow& s = state();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    if (info.info.x11.window != s.x11Window) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return false;
+        s.x11Window = info.info.x11.window;
+        s.x11Visual = attributes.visual;
+    }
+    *display = info.info.x11.display;
+    *x11Window = s.x11Window;
+    *visual = s.x11Visual;
+    return true;
 }
 
 // SDL's invisible video drivers count as a display only when the user asked for one.
@@ -101,8 +132,10 @@ void pumpEvents() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) s.keys.push(extendedKey(windowCloseKeyCode));
         else if (event.type == SDL_KEYDOWN) s.keys.push(keyFor(event.key.keysym));
-        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
-            SDL_UpdateWindowSurface(s.window);
+        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            // The window surface holds the last frame only when the CPU enlarged it.
+            if (!s.enlarged || !enlarger().repaint(s.x11Window)) SDL_UpdateWindowSurface(s.window);
+        }
     }
     if (takeSignal()) s.keys.push(extendedKey(windowCloseKeyCode));
 }
@@ -221,6 +254,7 @@ void windowSleep(int32_t milliseconds) {
 
 void windowEnd(int32_t status) {
     SdlWindow& s = state();
+    enlarger().release();
     if (s.window) SDL_DestroyWindow(s.window);  // leaves full screen and restores the display mode
     s.window = nullptr;
     SDL_Quit();
@@ -254,7 +288,25 @@ void unlockWindowPixels(HWND window) {
                           screen->format->format, screen->pixels, screen->pitch);
     }
     SDL_UpdateWindowSurface(s.window);
+    s.enlarged = false;
 }
 
-bool lockEnlargedWindowPixels(HWND, int32_t, int32_t, PixelRect, Surface*) { return false; }
-void unlockEnlargedWindowPixels(HWND) {}
+bool lockEnlargedWindowPixels(HWND window, int32_t frameWidth, int32_t frameHeight, PixelRect to, Surface* frame) {
+    SdlWindow& s = state();
+    if (!s.window || window != reinterpret_cast<HWND>(s.window)) return false;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(s.window, &width, &height);
+    if (to.left != 0 || to.top != 0 || to.right != width || to.bottom != height) return false;
+    Display* display = nullptr;
+    Window x11Window = 0;
+    Visual* visual = nullptr;
+    return x11WindowOf(s.window, &display, &x11Window, &visual) &&
+           enlarger().lock(display, x11Window, visual, width, height, frameWidth, frameHeight, frame);
+}
+
+void unlockEnlargedWindowPixels(HWND window) {
+    SdlWindow& s = state();
+    if (!s.window || window != reinterpret_cast<HWND>(s.window)) return;
+    enlarger().present();
+    s.enlarged = true;
+}

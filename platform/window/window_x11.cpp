@@ -1,13 +1,15 @@
 // The window library on Xlib, for the screensaver: it draws into a window that another client
 // owns (a screensaver daemon's, the root window, any window by its id) or into a resizable
 // window of its own. The client area's pixels are an XImage, put on the window with
-// XShmPutImage where the server offers shared memory and with XPutImage where it does not.
+// XShmPutImage where the server offers shared memory and with XPutImage where it does not. A
+// frame enlarged onto the whole window goes to the server at its own size instead, where the
+// server can enlarge it (x11_enlarge.h).
 //
 // It never grabs the keyboard or the pointer and never changes the pointer: in another client's
-// window it asks only for structure events (size changes and destruction), which any number of
-// clients may ask for. In its own window a key or the close box ends the run. A window that
-// disappears, SIGINT and SIGTERM put the close key into the keyboard buffer, so the run ends
-// through its ordinary shutdown.
+// window it asks only for structure and exposure events (size changes, destruction, parts to
+// repaint), which any number of clients may ask for. In its own window a key or the close box
+// ends the run. A window that disappears, SIGINT and SIGTERM put the close key into the keyboard
+// buffer, so the run ends through its ordinary shutdown.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -23,6 +25,7 @@
 
 #include "platform/window/window_common.h"
 #include "platform/window/window_pixels.h"
+#include "platform/window/x11_enlarge.h"
 
 namespace {
 
@@ -48,6 +51,7 @@ struct X11Window {
     bool direct = false;
     int32_t imageWidth = 0, imageHeight = 0;
     std::vector<uint32_t> staging;
+    bool enlarged = false;  // the last frame went through the enlarger, not the image
     KeyBuffer keys;
 };
 
@@ -56,7 +60,18 @@ X11Window& state() {
     return instance;
 }
 
+X11Enlarger& enlarger() {
+    static X11Enlarger instance;
+    return instance;
+}
+
 HWND handle() { return reinterpret_cast<HWND>(&state()); }
+
+// The window was destroyed: whatever the server held on it went with it.
+void markGone() {
+    state().gone = true;
+    enlarger().forgetWindow();
+}
 
 // Errors that the server reports for one request. A BadWindow or BadDrawable on our window means
 // that it is gone; a failed shared-memory attach means that the server cannot reach our memory
@@ -67,7 +82,7 @@ int onXError(Display*, XErrorEvent* error) {
     lastErrorCode = error->error_code;
     X11Window& s = state();
     if ((error->error_code == BadWindow || error->error_code == BadDrawable) && error->resourceid == s.window)
-        s.gone = true;
+        markGone();
     return 0;
 }
 
@@ -212,7 +227,26 @@ WindowKey keyFor(XKeyEvent& event) {
     return extendedKey(static_cast<char>(event.keycode & 0x7F));
 }
 
-// Moves waiting events into the keyboard buffer and the size record.
+void putImage() {
+    X11Window& s = state();
+    if (s.shared)
+        XShmPutImage(s.display, s.window, s.gc, s.image, 0, 0, 0, 0, unsigned(s.imageWidth),
+                     unsigned(s.imageHeight), False);
+    else
+        XPutImage(s.display, s.window, s.gc, s.image, 0, 0, 0, 0, unsigned(s.imageWidth), unsigned(s.imageHeight));
+    // The image is written again at the next frame: the server must be done with it first.
+    XSync(s.display, False);
+}
+
+// Shows the last frame again where the window was uncovered.
+void repaint() {
+    X11Window& s = state();
+    if (s.gone) return;
+    if (s.enlarged) enlarger().repaint(s.window);
+    else if (s.image) putImage();
+}
+
+// Moves waiting events into the keyboard buffer and the size record, and repaints.
 void pumpEvents() {
     X11Window& s = state();
     if (!s.open) return;
@@ -227,7 +261,10 @@ void pumpEvents() {
             }
             break;
         case DestroyNotify:
-            if (event.xdestroywindow.window == s.window) s.gone = true;
+            if (event.xdestroywindow.window == s.window) markGone();
+            break;
+        case Expose:
+            if (event.xexpose.window == s.window && event.xexpose.count == 0) repaint();
             break;
         case KeyPress:
             if (s.own) s.keys.push(keyFor(event.xkey));
@@ -266,7 +303,7 @@ bool windowOpen(int32_t width, int32_t height, int32_t, int32_t, uint32_t, int32
     s.depth = DefaultDepth(s.display, screen);
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(s.display, screen);
-    attributes.event_mask = StructureNotifyMask | KeyPressMask;
+    attributes.event_mask = StructureNotifyMask | ExposureMask | KeyPressMask;
     s.window = XCreateWindow(s.display, RootWindow(s.display, screen), 0, 0, unsigned(width), unsigned(height), 0,
                              s.depth, InputOutput, s.visual, CWBackPixel | CWEventMask, &attributes);
     s.own = true;
@@ -290,10 +327,11 @@ bool windowAttach(uint64_t id) {
         s.window = 0;
         return false;
     }
-    // Structure events only: sizes and destruction. Input stays with the window's owner.
+    // Structure and exposure events only: sizes, destruction, parts to repaint. Input stays with
+    // the window's owner.
     XWindowAttributes attributes{};
     XGetWindowAttributes(s.display, s.window, &attributes);
-    XSelectInput(s.display, s.window, attributes.your_event_mask | StructureNotifyMask);
+    XSelectInput(s.display, s.window, attributes.your_event_mask | StructureNotifyMask | ExposureMask);
     XSync(s.display, False);
     if (s.gone) {
         s.window = 0;
@@ -343,6 +381,7 @@ void windowSleep(int32_t milliseconds) {
 void windowEnd(int32_t status) {
     X11Window& s = state();
     if (s.display) {
+        enlarger().release();
         freeImage();
         if (s.gc) XFreeGC(s.display, s.gc);
         if (s.own && s.window) XDestroyWindow(s.display, s.window);
@@ -395,13 +434,8 @@ void unlockWindowPixels(HWND window) {
             for (int32_t x = 0; x < s.imageWidth; ++x) row[x] |= 0xFF000000u;
         }
     }
-    if (s.shared)
-        XShmPutImage(s.display, s.window, s.gc, s.image, 0, 0, 0, 0, unsigned(s.imageWidth),
-                     unsigned(s.imageHeight), False);
-    else
-        XPutImage(s.display, s.window, s.gc, s.image, 0, 0, 0, 0, unsigned(s.imageWidth), unsigned(s.imageHeight));
-    // The image is written again at the next frame: the server must be done with it first.
-    XSync(s.display, False);
+    putImage();
+    s.enlarged = false;
 }
 
 // No box can be shown: the screensaver asks nothing. The text goes to stderr; the result is 0,
@@ -411,5 +445,16 @@ int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
     return 0;
 }
 
-bool lockEnlargedWindowPixels(HWND, int32_t, int32_t, PixelRect, Surface*) { return false; }
-void unlockEnlargedWindowPixels(HWND) {}
+bool lockEnlargedWindowPixels(HWND window, int32_t frameWidth, int32_t frameHeight, PixelRect to, Surface* frame) {
+    X11Window& s = state();
+    if (!s.open || window != handle() || s.gone) return false;
+    if (to.left != 0 || to.top != 0 || to.right != s.width || to.bottom != s.height) return false;
+    return enlarger().lock(s.display, s.window, s.visual, s.width, s.height, frameWidth, frameHeight, frame);
+}
+
+void unlockEnlargedWindowPixels(HWND window) {
+    X11Window& s = state();
+    if (!s.open || window != handle() || s.gone) return;
+    enlarger().present();
+    s.enlarged = true;
+}

@@ -240,7 +240,7 @@ frame_census() {
     census_places census_hatch_off census_uneven <<<"$counts"
   log "pixels of $file: size ${census_width}x$census_height, light in the label $census_light_in," \
     "light elsewhere $census_light_out of $census_outside, hatch on $census_hatch_on of $census_places" \
-    "places, hatch off the pattern $census_hatch_off, pixels unlike their 2x2 block $census_uneven"
+    "places, hatch off the pattern $census_hatch_off, pixels unlike their ${scale}x$scale block $census_uneven"
 }
 
 # --- the demo --------------------------------------------------------------------------------
@@ -285,6 +285,17 @@ wait_main_window() {
   fail "the window \"$title\" did not settle within 10 s"
 }
 
+# maps_shared_segment PID WIDTHxHEIGHT: whether the process has a shared-memory segment (MIT-SHM)
+# mapped of the size of an image of that many 32-bit pixels, rounded up to whole pages: what a
+# frame crosses to the X server through.
+maps_shared_segment() {
+  local range bytes=$((${2%x*} * ${2#*x} * 4))
+  for range in $(awk '/SYSV/ {print $1}' "/proc/$1/maps" 2>/dev/null); do
+    [ $((16#${range#*-} - 16#${range%-*})) -eq $(((bytes + 4095) / 4096 * 4096)) ] && return 0
+  done
+  return 1
+}
+
 # Answers the start-up question with a key: Return (Yes) or Escape (No).
 answer_question() {
   local key=$1
@@ -311,7 +322,8 @@ expect_clean_exit() {
 }
 
 # Checks a screenshot of the running demo: its size, the label, the hatch showing through
-# between the rain's trails, a frame that is not washed out, and at scale 2 the doubling.
+# between the rain's trails, a frame that is not washed out, and at scale 2 and up that each frame
+# pixel is a block of the screen.
 check_frame() {
   local file=$1 scale=$2 size=$3
   frame_census "$file" "$scale" native
@@ -323,14 +335,16 @@ check_frame() {
   [ $((census_hatch_on * 5)) -ge $((census_places * 2)) ] ||
     fail "the hatch is missing: $census_hatch_on of its $census_places places are dark green"
   [ "$census_hatch_off" -eq 0 ] || fail "$census_hatch_off dark green hatch pixels lie off the 25% pattern"
-  [ "$census_uneven" -eq 0 ] || fail "$census_uneven pixels differ from their 2x2 block: the frame is not doubled"
+  [ "$census_uneven" -eq 0 ] ||
+    fail "$census_uneven pixels differ from their ${scale}x$scale block: the frame is not enlarged by $scale"
 }
 
-# Starts full screen on a 1366x768 screen under jwm and waits until the window covers it.
+# Starts full screen on a 1366x768 screen under jwm and waits until the window covers it; any
+# arguments go to the X server.
 start_fullscreen() {
   local deadline geometry=""
   need Xvfb xdpyinfo xwininfo xprop xdotool jwm xwd convert
-  start_xvfb 1366x768x24
+  start_xvfb 1366x768x24 "$@"
   start_jwm
   start_deluge
   answer_question Return

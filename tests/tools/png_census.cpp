@@ -33,8 +33,9 @@ Counts count(const std::vector<std::uint8_t>& rgb, int width, int height, int sc
   for (int Y = 0; Y < height; ++Y) {
     for (int X = 0; X < width; ++X) {
       const std::uint8_t* p = &rgb[(static_cast<std::size_t>(Y) * width + X) * 3];
-      if (scale == 2) {
-        const std::uint8_t* corner = &rgb[(static_cast<std::size_t>(Y - Y % 2) * width + (X - X % 2)) * 3];
+      if (scale >= 2) {
+        const std::uint8_t* corner =
+            &rgb[(static_cast<std::size_t>(Y - Y % scale) * width + (X - X % scale)) * 3];
         if (!samePixel(p, corner)) ++c.uneven;
       }
       const int x = X / scale, y = Y / scale;

@@ -24,11 +24,11 @@ struct Counts {
   long hatchOn = 0;        // hatch-coloured pixels on the hatch's pattern places
   long patternPlaces = 0;  // pattern places outside the label
   long hatchOff = 0;       // hatch-coloured pixels off the pattern
-  long uneven = 0;         // at scale 2, pixels unlike the top-left pixel of their 2x2 block
+  long uneven = 0;         // at scale 2 and up, pixels unlike the top-left pixel of their block
 };
 
 // Counts the classes of an RGB image, 3 bytes a pixel, rows packed. The frame is drawn at the
-// given scale (1 or 2: each frame pixel a scale x scale block); the label's rectangle is x 2..29,
+// given scale (1 to 8: each frame pixel a scale x scale block); the label's rectangle is x 2..29,
 // y 2..14 and the pattern's places are even rows x mod 4 = 0, odd rows x mod 4 = 2, in frame
 // pixels.
 Counts count(const std::vector<std::uint8_t>& rgb, int width, int height, int scale, Renderer renderer);

@@ -1,4 +1,4 @@
-// png-census [--scale 1|2] [--renderer native|wine] FILE.png
+// png-census [--scale 1..8] [--renderer native|wine] FILE.png
 // png-census --atlas FILE.png
 //
 // Prints the pixel classes of a screenshot on one line, for the shell checks of the X-driven
@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc && ok; ++i) {
     if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
       const std::string value = argv[++i];
-      ok = value == "1" || value == "2";
-      scale = value == "2" ? 2 : 1;
+      ok = value.size() == 1 && value[0] >= '1' && value[0] <= '8';
+      scale = ok ? value[0] - '0' : 1;
     } else if (std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc) {
       const std::string value = argv[++i];
       ok = value == "native" || value == "wine";
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!ok || !path) {
-    std::fprintf(stderr, "usage: png-census [--scale 1|2] [--renderer native|wine] FILE.png\n"
+    std::fprintf(stderr, "usage: png-census [--scale 1..8] [--renderer native|wine] FILE.png\n"
                          "       png-census --atlas FILE.png\n");
     return 2;
   }

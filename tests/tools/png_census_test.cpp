@@ -85,6 +85,20 @@ TEST(PngCensus, CountsADoubledFrameReadFromAPngFile) {
   EXPECT_EQ(c.patternPlaces, places);
 }
 
+// At scale 3 each frame pixel is a 3x3 block: a pixel unlike its block's top-left one is uneven,
+// wherever in the block it lies, and the hatch's places are counted in frame pixels.
+TEST(PngCensus, TripledFrameBlocks) {
+  Image frame(96, 48);
+  for (int dy = 0; dy < 3; ++dy)
+    for (int dx = 0; dx < 3; ++dx) frame.set(3 * 4 + dx, 3 * 0 + dy, 0x00, 0x35, 0x00);  // place (4, 0)
+  frame.set(3 * 20 + 2, 3 * 15 + 1, 0xFF, 0xFF, 0xFF);  // breaks the block of (20, 15)
+  frame.set(3 * 21 + 1, 3 * 15 + 2, 0x00, 0x35, 0x00);  // breaks (21, 15); a hatch pixel off the pattern
+  const census::Counts c = census::count(frame.rgb, 96, 48, 3, Renderer::Native);
+  EXPECT_EQ(c.uneven, 2);
+  EXPECT_EQ(c.hatchOn, 9);
+  EXPECT_EQ(c.hatchOff, 1);
+}
+
 // Which colours count as the hatch, natively and under Wine (one pixel on a pattern place).
 TEST(PngCensus, HatchColours) {
   struct Case {
