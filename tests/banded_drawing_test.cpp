@@ -160,7 +160,12 @@ protected:
         case Call::Fill:
             GdipFillRectangle(to.graphics, c.brush ? static_cast<GpBrush*>(hatch) : fade, c.x, c.y, c.w, c.h);
             break;
-        case Call::Glyph: GdipDrawImageRect(to.graphics, glyphs[size_t(c.glyph)], c.x, c.y, 0, 0); break;
+        case Call::Glyph: {  // unscaled, as the frame's glyphs are drawn
+            REAL w = 0, h = 0;
+            GdipGetImageDimension(glyphs[size_t(c.glyph)], &w, &h);
+            GdipDrawImageRect(to.graphics, glyphs[size_t(c.glyph)], c.x, c.y, w, h);
+            break;
+        }
         case Call::ScaledGlyph:
             GdipDrawImageRect(to.graphics, glyphs[size_t(c.glyph)], c.x, c.y, c.w / 4 + 1, c.h / 4 + 1);
             break;

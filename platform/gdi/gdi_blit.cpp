@@ -194,35 +194,30 @@ void copyWindowRows(const CopyCall& c, int32_t top, int32_t bottom) {
     copyRows(c, firstDestRowSampling(c, top), firstDestRowSampling(c, bottom));
 }
 
-// The source rows [top, bottom) that a copy can read.
-void sourceRows(const CopyCall& c, int32_t* top, int32_t* bottom) {
-    *top = std::max(c.ySrc, 0);
-    *bottom = int32_t(std::min<int64_t>(int64_t(c.ySrc) + c.hSrc, c.source.height));
-}
-
 // A copy from a layer onto a window: the last call of the recording, which then runs. Where the
-// display enlarges, the frame is copied at its own size into the pixels that it enlarges.
+// display enlarges a whole frame, the frame is copied at its own size into the pixels that the
+// display enlarges.
 bool copyOntoWindow(CopyCall c, DeviceContext* window) {
     c.toScreen = true;
-    bool enlarging = c.rop == Rop::Copy && (c.wDest != c.wSrc || c.hDest != c.hSrc);
+    bool wholeFrame = c.xSrc >= 0 && c.ySrc >= 0 && int64_t(c.xSrc) + c.wSrc <= c.source.width &&
+                      int64_t(c.ySrc) + c.hSrc <= c.source.height;
+    bool enlarging = c.rop == Rop::Copy && (c.wDest != c.wSrc || c.hDest != c.hSrc) && wholeFrame;
     Surface frame;
-    if (enlarging && lockEnlargedWindowPixels(window->window, c.wSrc, c.hSrc,
-                                              {c.xDest, c.yDest, c.xDest + c.wDest, c.yDest + c.hDest}, &frame)) {
+    bool enlarged = enlarging && lockEnlargedWindowPixels(window->window, c.wSrc, c.hSrc,
+                                                          {c.xDest, c.yDest, c.xDest + c.wDest, c.yDest + c.hDest},
+                                                          &frame);
+    if (enlarged) {
         c.dest = frame;
         c.xDest = 0, c.yDest = 0, c.wDest = c.wSrc, c.hDest = c.hSrc;
-        int32_t top, bottom;
-        sourceRows(c, &top, &bottom);
-        drawOrDefer<CopyCall, copyWindowRows>(c, top, bottom, c.source.width);
-        flushDeferredDrawing();
-        unlockEnlargedWindowPixels(window->window);
-        return true;
+    } else if (!beginDrawing(window, &c.dest)) {
+        return false;
     }
-    if (!beginDrawing(window, &c.dest)) return false;
-    int32_t top, bottom;
-    sourceRows(c, &top, &bottom);
+    int32_t top = std::max(c.ySrc, 0);
+    int32_t bottom = int32_t(std::min<int64_t>(int64_t(c.ySrc) + c.hSrc, c.source.height));
     drawOrDefer<CopyCall, copyWindowRows>(c, top, bottom, c.source.width);
     flushDeferredDrawing();
-    endDrawing(window);
+    if (enlarged) unlockEnlargedWindowPixels(window->window);
+    else endDrawing(window);
     return true;
 }
 
