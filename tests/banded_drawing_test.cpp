@@ -14,41 +14,11 @@
 #include "platform/window/window.h"
 #include "platform/window/window_offscreen.h"
 #include "platform/window/window_pixels.h"
+#include "tests/support/test_layer.h"
 
 namespace {
 
 constexpr int32_t windowWidth = 640, windowHeight = 560;
-
-// A top-down layer in a memory device context with a graphics context on it.
-struct Layer {
-    int32_t width = 0, height = 0;
-    uint32_t* memory = nullptr;
-    HBITMAP bitmap = nullptr;
-    HDC dc = nullptr;
-    HGDIOBJ previous = nullptr;
-    GpGraphics* graphics = nullptr;
-
-    Layer(int32_t w, int32_t h) : width(w), height(h) {
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        memory = static_cast<uint32_t*>(bits);
-        dc = CreateCompatibleDC(nullptr);
-        previous = SelectObject(dc, bitmap);
-        GdipCreateFromHDC(dc, &graphics);
-    }
-    ~Layer() {
-        GdipDeleteGraphics(graphics);
-        SelectObject(dc, previous);
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-    }
-    std::vector<uint32_t> pixels() const {
-        GdiFlush();
-        return std::vector<uint32_t>(memory, memory + size_t(width) * size_t(height));
-    }
-};
 
 // One call of a sequence, its arguments drawn at random.
 struct Call {
@@ -151,9 +121,9 @@ protected:
         return s;
     }
 
-    void play(const Call& c, Layer* layers[3]) {
-        Layer& to = *layers[c.layer];
-        Layer& from = *layers[c.other];
+    void play(const Call& c, TestLayer* layers[3]) {
+        TestLayer& to = *layers[c.layer];
+        TestLayer& from = *layers[c.other];
         GdipSetSmoothingMode(to.graphics, c.smooth ? SmoothingModeAntiAlias : SmoothingModeNone);
         GdipSetPixelOffsetMode(to.graphics, c.half ? PixelOffsetModeHalf : PixelOffsetModeNone);
         switch (c.kind) {
@@ -194,19 +164,18 @@ protected:
     // The layers and the window after the sequence, drawn one way.
     std::vector<std::vector<uint32_t>> run(const Sequence& s, int32_t width, int32_t height, bool stepwise) {
         setStepwiseDrawing(stepwise);
-        Layer a(width, height), b(width, height), c(width + 7, height - 5);
-        Layer* layers[3] = {&a, &b, &c};
-        for (int i = 0; i < 3; ++i) {
-            GdiFlush();
-            std::copy(s.startPixels[i].begin(), s.startPixels[i].end(), layers[i]->memory);
-        }
+        TestLayer a(width, height, true), b(width, height, true), c(width + 7, height - 5, true);
+        TestLayer* layers[3] = {&a, &b, &c};
+        for (int i = 0; i < 3; ++i) std::copy(s.startPixels[i].begin(), s.startPixels[i].end(), layers[i]->pixels());
         Surface window;
         EXPECT_TRUE(lockWindowPixels(windowNativeHandle(), &window));
         for (int32_t y = 0; y < window.height; ++y) std::fill_n(window.row(y), window.width, 0x5A5A5A5Au);
         for (const Call& call : s.calls) play(call, layers);
-        Layer& shown = *layers[s.presentLayer];
+        TestLayer& shown = *layers[s.presentLayer];
         StretchBlt(windowDc, 0, 0, s.presentWidth, s.presentHeight, shown.dc, 0, 0, shown.width, shown.height, SRCCOPY);
-        std::vector<std::vector<uint32_t>> result{a.pixels(), b.pixels(), c.pixels()};
+        std::vector<std::vector<uint32_t>> result;
+        for (const TestLayer* layer : layers)
+            result.emplace_back(layer->pixels(), layer->pixels() + size_t(layer->width) * size_t(layer->height));
         result.emplace_back();
         for (int32_t y = 0; y < window.height; ++y) result.back().insert(result.back().end(), window.row(y), window.row(y) + window.width);
         setStepwiseDrawing(false);

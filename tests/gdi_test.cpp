@@ -12,55 +12,21 @@
 #include "platform/window/window_offscreen.h"
 #include "platform/window/window_pixels.h"
 #include "render/render_surfaces.h"
+#include "tests/support/test_layer.h"
 
 namespace {
-
-// A top-down 32-bit DIB section selected into its own memory device context.
-struct TestBitmap {
-    HBITMAP bitmap = nullptr;
-    uint32_t* bits = nullptr;
-    HDC dc = nullptr;
-    HGDIOBJ previous = nullptr;
-    int width, height;
-
-    TestBitmap(int w, int h) : width(w), height(h) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        this->bits = static_cast<uint32_t*>(bits);
-        dc = CreateCompatibleDC(nullptr);
-        previous = SelectObject(dc, bitmap);
-    }
-    ~TestBitmap() {
-        SelectObject(dc, previous);
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-    }
-    // The memory, with every drawing call made so far finished in it.
-    uint32_t* pixels() const {
-        GdiFlush();
-        return bits;
-    }
-    uint32_t& at(int x, int y) { return pixels()[x + y * width]; }
-};
 
 size_t misuseCount() { return liveObjectReport().misuse.size(); }
 
 TEST(Gdi, NewDibSectionIsZeroAndTopDown) {
-    TestBitmap b(683, 384);
+    TestLayer b(683, 384);
     ASSERT_NE(b.pixels(), nullptr);
     for (int i = 0; i < 683 * 384; ++i) ASSERT_EQ(b.pixels()[i], 0u) << i;
     // Pixel (x, y) is the word at byte 4 × (x + 683 × y): a row is 2732 bytes, row 0 on top.
     auto* bytes = reinterpret_cast<uint8_t*>(b.pixels());
     uint32_t value = 0x11223344;
     std::memcpy(bytes + 4 * (5 + 683 * 7), &value, 4);
-    TestBitmap copy(683, 384);
+    TestLayer copy(683, 384);
     ASSERT_TRUE(BitBlt(copy.dc, 0, 0, 683, 384, b.dc, 0, 0, SRCCOPY));
     EXPECT_EQ(copy.at(5, 7), value);
 }
@@ -72,14 +38,14 @@ TEST(Gdi, SrcPaintIsBitwiseOrOfAll32Bits) {
                  {0x00380000, 0x00300000, 0x00380000},
                  {0xFF000000, 0x00000001, 0xFF000001},
                  {0x12345678, 0x00000000, 0x12345678}};
-    TestBitmap dest(4, 1), source(4, 1);
+    TestLayer dest(4, 1), source(4, 1);
     for (int i = 0; i < 4; ++i) dest.at(i, 0) = cases[i].dest, source.at(i, 0) = cases[i].source;
     ASSERT_TRUE(BitBlt(dest.dc, 0, 0, 4, 1, source.dc, 0, 0, SRCPAINT));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(dest.at(i, 0), cases[i].result) << i;
 }
 
 TEST(Gdi, BitBltClipsToBothBitmaps) {
-    TestBitmap dest(4, 4), source(2, 2);
+    TestLayer dest(4, 4), source(2, 2);
     for (int i = 0; i < 4; ++i) source.pixels()[i] = 0xFF;
     // Asks for 4 × 4 at (1, 1): only the 2 × 2 source exists, and only 3 × 3 of the destination.
     ASSERT_TRUE(BitBlt(dest.dc, 1, 1, 4, 4, source.dc, 0, 0, SRCCOPY));
@@ -93,14 +59,14 @@ TEST(Gdi, BitBltClipsToBothBitmaps) {
 }
 
 TEST(Gdi, StretchBltCopiesAndEnlarges) {
-    TestBitmap source(3, 2);
+    TestLayer source(3, 2);
     for (int i = 0; i < 6; ++i) source.pixels()[i] = 0xFF000000u | uint32_t(i + 1);
 
-    TestBitmap same(3, 2);
+    TestLayer same(3, 2);
     ASSERT_TRUE(StretchBlt(same.dc, 0, 0, 3, 2, source.dc, 0, 0, 3, 2, SRCCOPY));
     EXPECT_EQ(std::memcmp(same.pixels(), source.pixels(), 6 * 4), 0);
 
-    TestBitmap doubled(6, 4);
+    TestLayer doubled(6, 4);
     ASSERT_TRUE(StretchBlt(doubled.dc, 0, 0, 6, 4, source.dc, 0, 0, 3, 2, SRCCOPY));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x) EXPECT_EQ(doubled.at(x, y), source.at(x / 2, y / 2)) << x << "," << y;
@@ -109,9 +75,9 @@ TEST(Gdi, StretchBltCopiesAndEnlarges) {
 // 682 → 1365: every source column is shown two or three times, exactly one of them three times,
 // in order, with nothing skipped.
 TEST(Gdi, StretchBltToAnOddSizeRepeatsOneLine) {
-    TestBitmap source(682, 1);
+    TestLayer source(682, 1);
     for (int x = 0; x < 682; ++x) source.at(x, 0) = uint32_t(x + 1);
-    TestBitmap dest(1365, 1);
+    TestLayer dest(1365, 1);
     ASSERT_TRUE(StretchBlt(dest.dc, 0, 0, 1365, 1, source.dc, 0, 0, 682, 1, SRCCOPY));
     std::vector<int> copies(682, 0);
     uint32_t previous = 1;
@@ -135,10 +101,10 @@ TEST(Gdi, StretchBltToAnOddSizeRepeatsOneLine) {
 TEST(Gdi, BlitsMatchAPerPixelReference) {
     std::mt19937 random(5);
     auto between = [&](int low, int high) { return low + int(random() % uint32_t(high - low + 1)); };
-    TestBitmap source(23, 17);
+    TestLayer source(23, 17);
     for (int trial = 0; trial < 600; ++trial) {
         for (int i = 0; i < 23 * 17; ++i) source.pixels()[i] = uint32_t(random());
-        TestBitmap dest(between(1, 60), between(1, 40));
+        TestLayer dest(between(1, 60), between(1, 40));
         for (int i = 0; i < dest.width * dest.height; ++i) dest.pixels()[i] = uint32_t(random());
         std::vector<uint32_t> expected(dest.pixels(), dest.pixels() + dest.width * dest.height);
         bool paint = trial % 2;
@@ -167,7 +133,7 @@ TEST(Gdi, BlitsMatchAPerPixelReference) {
 
 TEST(Gdi, NullHandlesDoNothingAndAreNoMisuse) {
     size_t before = misuseCount();
-    TestBitmap b(2, 2);
+    TestLayer b(2, 2);
     RECT rect{0, 0, 2, 2};
     void* bits = reinterpret_cast<void*>(1);
     EXPECT_EQ(SelectObject(nullptr, b.bitmap), nullptr);
@@ -205,7 +171,7 @@ TEST(Gdi, MisuseIsReported) {
     EXPECT_FALSE(DeleteDC(dc)) << "a dead handle does nothing";
     EXPECT_EQ(misuseCount(), before + 1);
 
-    TestBitmap a(2, 2);
+    TestLayer a(2, 2);
     HDC other = CreateCompatibleDC(nullptr);
     EXPECT_EQ(SelectObject(other, a.bitmap), nullptr) << "a bitmap is in one device context at a time";
     EXPECT_FALSE(DeleteObject(a.bitmap)) << "a selected bitmap cannot be deleted";
@@ -222,7 +188,7 @@ TEST(Gdi, MisuseIsReported) {
 
 // The label's text: light grey, anti-aliased, only inside its rectangle, fourth byte kept.
 TEST(Gdi, DrawTextStaysInsideItsRectangle) {
-    TestBitmap b(64, 24);
+    TestLayer b(64, 24);
     for (int i = 0; i < 64 * 24; ++i) b.pixels()[i] = 0x7F000000;
     HFONT font = CreateFontA(12, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Times New Roman");

@@ -9,6 +9,9 @@
 //   x-enlarge-check cpu      the server lacks RENDER: every case is declined, nothing drawn
 //
 // One line per case; status 1 when any case fails, 2 on bad usage or no display.
+// The layers' header comes before Xlib's, whose macro Status would rename GDI+'s type.
+#include "tests/support/test_layer.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -16,7 +19,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/gdi/gdi.h"
 #include "platform/window/x11_enlarge.h"
 
 namespace {
@@ -43,28 +45,6 @@ const Case cases[] = {
     {682, 383, {0, 0, 682, 383}, 1365, 767, false, false},       // not a whole factor
     {455, 256, {0, 0, 455, 256}, 1366, 768, false, false},       // -scale 3 on 1366 x 768
     {1, 1, {0, 0, 1, 1}, 1366, 768, false, false},               // 16.16 steps of 1/1366 drift a pixel
-};
-
-struct Dib {
-    HBITMAP bitmap = nullptr;
-    HDC dc = nullptr;
-    HGDIOBJ previous = nullptr;
-    uint32_t* pixels = nullptr;
-
-    Dib(int width, int height) {
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        pixels = static_cast<uint32_t*>(bits);
-        dc = CreateCompatibleDC(nullptr);
-        previous = SelectObject(dc, bitmap);
-    }
-    ~Dib() {
-        SelectObject(dc, previous);
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-    }
 };
 
 Window makeWindow(Display* display, const Case& c, Visual** visual) {
@@ -126,15 +106,14 @@ bool run(Display* display, const Case& c, bool render, unsigned& seed) {
     char name[64];
     std::snprintf(name, sizeof name, "%dx%d -> %dx%d%s", c.from.right - c.from.left, c.from.bottom - c.from.top,
                   c.windowWidth, c.windowHeight, c.alpha ? " (alpha)" : "");
-    Dib frame(c.frameWidth, c.frameHeight), reference(c.windowWidth, c.windowHeight);
+    TestLayer frame(c.frameWidth, c.frameHeight), reference(c.windowWidth, c.windowHeight);
     // Every byte random, the fourth too: the window's alpha must not come from it.
     for (int i = 0; i < c.frameWidth * c.frameHeight; ++i) {
         seed = seed * 1664525u + 1013904223u;
-        frame.pixels[i] = seed;
+        frame.pixels()[i] = seed;
     }
     StretchBlt(reference.dc, 0, 0, c.windowWidth, c.windowHeight, frame.dc, c.from.left, c.from.top,
                c.from.right - c.from.left, c.from.bottom - c.from.top, SRCCOPY);
-    GdiFlush();
 
     Visual* visual = nullptr;
     Window window = makeWindow(display, c, &visual);
@@ -150,13 +129,13 @@ bool run(Display* display, const Case& c, bool render, unsigned& seed) {
     bool enlarged = enlarger.lock(display, window, visual, c.windowWidth, c.windowHeight, width, height, &shown);
     if (enlarged) {
         for (int32_t y = 0; y < height; ++y)
-            std::memcpy(shown.row(y), frame.pixels + (c.from.top + y) * c.frameWidth + c.from.left, size_t(width) * 4);
+            std::memcpy(shown.row(y), &frame.at(c.from.left, c.from.top + y), size_t(width) * 4);
         enlarger.present();
     }
     bool wanted = render && c.whole;
     std::string first;
     bool ok = enlarged == wanted;
-    long wrong = differences(display, window, c, enlarged ? reference.pixels : nullptr, &first);
+    long wrong = differences(display, window, c, enlarged ? reference.pixels() : nullptr, &first);
     ok = ok && wrong == 0;
     std::printf("%s: %s, %ld pixels differ%s%s", name, enlarged ? "enlarged by the server" : "declined", wrong,
                 first.empty() ? "" : ", ", first.c_str());
@@ -164,7 +143,7 @@ bool run(Display* display, const Case& c, bool render, unsigned& seed) {
         paintMarker(display, window, c);
         enlarger.repaint(window);
         first.clear();
-        long stale = differences(display, window, c, reference.pixels, &first);
+        long stale = differences(display, window, c, reference.pixels(), &first);
         ok = ok && stale == 0;
         std::printf("; after repaint %ld%s%s", stale, first.empty() ? "" : ", ", first.c_str());
     }
