@@ -234,10 +234,7 @@ void X11Enlarger::freeWindowPicture() {
         ErrorTrap trap(display_);
         XRenderFreePicture(display_, windowPicture_);
     }
-    windowPicture_ = 0;
-    window_ = 0;
-    visual_ = nullptr;
-    windowWidth_ = windowHeight_ = 0;
+    forgetWindow();
 }
 
 void X11Enlarger::freeFramePixmap() {
