@@ -186,9 +186,6 @@ int32_t firstDestRowSampling(const CopyCall& c, int32_t row) {
     return int32_t(std::min<int64_t>(int64_t(c.yDest) + k, int64_t(c.yDest) + c.hDest));
 }
 
-// A copy between layers whose source rows are its destination rows: its band is the rows of both.
-void copyLayerRows(const CopyCall& c, int32_t top, int32_t bottom) { copyRows(c, top, bottom); }
-
 // A copy onto a window, which no other call reads: its band is the source rows it reads.
 void copyWindowRows(const CopyCall& c, int32_t top, int32_t bottom) {
     copyRows(c, firstDestRowSampling(c, top), firstDestRowSampling(c, bottom));
@@ -233,7 +230,8 @@ BOOL copy(Rop rop, HDC destDc, int xDest, int yDest, int wDest, int hDest, HDC s
         if (dest->window) return copyOntoWindow(c, dest) ? TRUE : FALSE;
         bool rowsLineUp = wDest == wSrc && hDest == hSrc && yDest == ySrc;
         if (rowsLineUp && beginDrawing(dest, &c.dest)) {
-            drawOrDefer<CopyCall, copyLayerRows>(c, std::max(yDest, 0),
+            // Its source rows are its destination rows: its band is the rows of both.
+            drawOrDefer<CopyCall, copyRows>(c, std::max(yDest, 0),
                                                  int32_t(std::min<int64_t>(int64_t(yDest) + hDest, c.dest.height)),
                                                  c.dest.width);
             return TRUE;

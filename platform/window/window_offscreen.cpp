@@ -162,12 +162,16 @@ bool lockWindowPixels(HWND window, Surface* surface) {
     return true;
 }
 
+// Counts a present and shows the script what it put on the screen.
+static void notePresent(const Surface& shown) {
+    OffscreenWindow& s = state();
+    ++s.presents;
+    if (s.script.onPresent) s.script.onPresent(shown, s.presents, s.script.presentContext);
+}
+
 void unlockWindowPixels(HWND window) {
     OffscreenWindow& s = state();
-    if (!s.open || window != handle()) return;
-    ++s.presents;
-    if (s.script.onPresent)
-        s.script.onPresent(Surface{s.pixels.data(), s.width, s.height, s.width}, s.presents, s.script.presentContext);
+    if (s.open && window == handle()) notePresent(Surface{s.pixels.data(), s.width, s.height, s.width});
 }
 
 bool lockEnlargedWindowPixels(HWND window, int32_t width, int32_t height, PixelRect to, Surface* frame) {
@@ -184,9 +188,5 @@ bool lockEnlargedWindowPixels(HWND window, int32_t width, int32_t height, PixelR
 
 void unlockEnlargedWindowPixels(HWND window) {
     OffscreenWindow& s = state();
-    if (!s.open || window != handle()) return;
-    ++s.presents;
-    if (s.script.onPresent)
-        s.script.onPresent(Surface{s.frame.data(), s.frameWidth, s.frameHeight, s.frameWidth}, s.presents,
-                           s.script.presentContext);
+    if (s.open && window == handle()) notePresent(Surface{s.frame.data(), s.frameWidth, s.frameHeight, s.frameWidth});
 }
