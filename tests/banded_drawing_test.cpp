@@ -224,4 +224,43 @@ TEST_F(BandedDrawing, MatchesStepwiseDrawingBitForBit) {
     }
 }
 
+// The sanitizer build checks every recorded call against the pending ones by the bytes they
+// touch, whoever the pixels are said to belong to: a call that reads, on any band, rows that
+// another pending call writes ends the program. Here a layer's rows are passed off as an image's,
+// so that the rule lets the call that reads them be recorded.
+struct NoArguments {
+    int unused;
+};
+[[maybe_unused]] void drawNothing(const NoArguments&, int32_t, int32_t) {}
+
+TEST(RecordingRule, CheckEndsTheProgramWhenACallReadsRowsAPendingCallWrites) {
+#if !DELUGE_CHECK_RECORDING
+    GTEST_SKIP() << "the rule is checked only in the sanitizer build (cmake -DDELUGE_SANITIZE=ON)";
+#else
+    std::vector<uint32_t> layerPixels(16 * 16), otherPixels(16 * 16);
+    Surface layer{layerPixels.data(), 16, 16, 16}, other{otherPixels.data(), 16, 16, 16};
+    const NoArguments none{};
+    auto write = [&](int32_t top, int32_t bottom) {
+        drawOrDefer<NoArguments, drawNothing>(none, drawingInto(layer, PixelOwner::Layer, top, bottom));
+    };
+    auto read = [&](int32_t top, int32_t bottom, bool ownRows) {
+        DrawingCall call = drawingInto(other, PixelOwner::Layer, top, bottom,
+                                       rowsOf(layer, top, bottom, ownRows ? PixelOwner::Layer : PixelOwner::Image));
+        call.sourceAtOwnRows = ownRows;
+        drawOrDefer<NoArguments, drawNothing>(none, call);
+    };
+    write(0, 8);
+    EXPECT_DEATH(read(4, 12, false), "call 1 of the recording reads rows 4 to 12 .* call 0 writes rows 0 to 8");
+    flushDeferredDrawing();
+    read(4, 12, false);
+    EXPECT_DEATH(write(0, 8), "call 0 of the recording reads rows 4 to 12 .* call 1 writes rows 0 to 8");
+    flushDeferredDrawing();
+    // Rows that no pending call writes, and a call's own rows, may be read.
+    write(0, 8);
+    read(8, 16, false);
+    read(0, 8, true);
+    flushDeferredDrawing();
+#endif
+}
+
 }  // namespace
