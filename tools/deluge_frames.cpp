@@ -2,6 +2,9 @@
 // offscreen window back-end with simulated time, and writes frames as PNG files. It runs in
 // its own folder, beside the demo's sound library and module, with SDL's silent audio driver.
 //
+// With --stepwise it draws every call as it is made instead of band by band, for debugging the
+// banded drawing: the frames are the same bytes either way.
+//
 // With --rss-every K it is a soak run as well: it samples its resident set size every K frames
 // and fails unless every sample after the first stays within 1 % of the first and the run ends
 // with no graphics object left alive or misused.
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "app/deluge.h"
+#include "platform/gdi/deferred_drawing.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/objects/object_table.h"
 #include "platform/window/window_offscreen.h"
@@ -27,7 +31,8 @@
 namespace {
 
 const char usage[] =
-    "usage: deluge-frames --out DIR --frames N [--every K] [--desktop WxH] [--atlas FILE] [--picture FILE]\n"
+    "usage: deluge-frames --out DIR --frames N [--every K] [--desktop WxH] [--atlas FILE] [--picture FILE] "
+    "[--stepwise]\n"
     "       deluge-frames --rss-every K --frames N [--desktop WxH] [--out DIR ...]\n";
 
 // How far the resident set may grow past its first sample in a soak run.
@@ -41,6 +46,7 @@ struct Options {
     std::string atlas;
     std::string picture;
     long rssEvery = 0;  // 0: no soak
+    bool stepwise = false;
 };
 
 Options options;
@@ -56,6 +62,10 @@ bool parseCount(const char* text, long* value) {
 bool parse(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string name = argv[i];
+        if (name == "--stepwise") {
+            options.stepwise = true;
+            continue;
+        }
         if (i + 1 >= argc) return false;
         const char* value = argv[++i];
         if (name == "--out") options.out = value;
@@ -262,5 +272,6 @@ int main(int argc, char** argv) {
         script.onEnd = endSoak;
     }
     offscreenConfigure(script);
+    setStepwiseDrawing(options.stepwise);
     runDeluge();
 }
