@@ -40,11 +40,6 @@ SdlWindow& state() {
     return instance;
 }
 
-X11Enlarger& enlarger() {
-    static X11Enlarger instance;
-    return instance;
-}
-
 // The X11 display and window under SDL's window; false for other video drivers.
 bool x11WindowOf(SDL_Window* window, Display** display, Window* x11Window, Visual** visual) {
     SdlWindow& s = state();
@@ -134,7 +129,7 @@ void pumpEvents() {
         else if (event.type == SDL_KEYDOWN) s.keys.push(keyFor(event.key.keysym));
         else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
             // The window surface holds the last frame only when the CPU enlarged it.
-            if (!s.enlarged || !enlarger().repaint(s.x11Window)) SDL_UpdateWindowSurface(s.window);
+            if (!s.enlarged || !windowEnlarger().repaint(s.x11Window)) SDL_UpdateWindowSurface(s.window);
         }
     }
     if (takeSignal()) s.keys.push(extendedKey(windowCloseKeyCode));
@@ -261,7 +256,7 @@ void windowSleep(int32_t milliseconds) {
 
 void windowEnd(int32_t status) {
     SdlWindow& s = state();
-    enlarger().release();
+    windowEnlarger().release();
     if (s.window) SDL_DestroyWindow(s.window);  // leaves full screen and restores the display mode
     s.window = nullptr;
     SDL_Quit();
@@ -308,12 +303,12 @@ bool lockEnlargedWindowPixels(HWND window, int32_t frameWidth, int32_t frameHeig
     Window x11Window = 0;
     Visual* visual = nullptr;
     return x11WindowOf(s.window, &display, &x11Window, &visual) &&
-           enlarger().lock(display, x11Window, visual, width, height, frameWidth, frameHeight, frame);
+           windowEnlarger().lock(display, x11Window, visual, width, height, frameWidth, frameHeight, frame);
 }
 
 void unlockEnlargedWindowPixels(HWND window) {
     SdlWindow& s = state();
     if (!s.window || window != reinterpret_cast<HWND>(s.window)) return;
-    enlarger().present();
+    windowEnlarger().present();
     s.enlarged = true;
 }
