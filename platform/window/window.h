@@ -6,7 +6,8 @@
 // On Linux three back-ends implement this header: the real one on SDL2 (window_sdl.cpp), an
 // offscreen one for headless tests and tools (window_offscreen.cpp), linked in its place, and
 // one on Xlib for the screensaver (window_x11.cpp), which can also draw into a window that
-// another program owns. On Windows it is implemented on Win32 (window_win32.cpp).
+// another program owns. On Windows it is implemented on Win32 (window_win32.cpp). The key poll,
+// the timer and the sleep are written once for all of them (window_common.h).
 #include <cstddef>
 #include <cstdint>
 

@@ -1,7 +1,8 @@
 #pragma once
 // The offscreen window back-end, linked in place of the SDL one by tests and tools: no display,
-// scripted answers to message boxes, scripted keys, a journal of the window-library and
-// message-box calls, and optionally a simulated clock that a sleep advances instead of waiting.
+// scripted answers to message boxes (platform/win32/message_box_scripted.cpp), scripted keys, a
+// journal of the window-library and message-box calls, and optionally a simulated clock that a
+// sleep advances instead of waiting.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,3 +34,8 @@ void offscreenSetClock(double seconds);
 // default): the frame is then handed over at its own size, and onPresent sees that frame instead
 // of the client area. For the benchmarks, which measure what the demo's process spends then.
 void offscreenSetDisplayEnlarges(bool enlarges);
+
+// For the scripted MessageBoxA (platform/win32/message_box_scripted.cpp): the script's next answer
+// (IDNO once they run out), and a line in the journal.
+int offscreenNextAnswer();
+void offscreenNote(const char* format, ...) __attribute__((format(printf, 1, 2)));

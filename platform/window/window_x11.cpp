@@ -14,7 +14,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -46,7 +45,6 @@ struct X11Window {
     int32_t imageWidth = 0, imageHeight = 0;
     std::vector<uint32_t> staging;
     bool enlarged = false;  // the last frame went through the enlarger, not the image
-    KeyBuffer keys;
 };
 
 X11Window& state() {
@@ -81,11 +79,6 @@ bool connect() {
     XSetErrorHandler(onXError);
     XSetIOErrorHandler(endOnDisplayLoss);
     return true;
-}
-
-[[noreturn]] void endWithoutDisplay(const char* reason) {
-    std::fprintf(stderr, "%s: no display could be opened: %s\n", programName(), reason);
-    windowEnd(0);
 }
 
 // The image at the client area's current size, made anew when the size changed.
@@ -154,8 +147,11 @@ void repaint() {
     else if (s.image.image) putFrame();
 }
 
-// Moves waiting events into the keyboard buffer and the size record, and repaints.
-void pumpEvents() {
+}  // namespace
+
+// The server's events: sizes, destruction, parts to repaint, and in our own window keys and the
+// close box. A window that is gone gives the close key.
+void pumpWindowEvents() {
     X11Window& s = state();
     if (!s.open) return;
     while (XPending(s.display) > 0) {
@@ -175,20 +171,17 @@ void pumpEvents() {
             if (event.xexpose.window == s.window && event.xexpose.count == 0) repaint();
             break;
         case KeyPress:
-            if (s.own) s.keys.push(keyFor(event.xkey));
+            if (s.own) pushWindowKey(keyFor(event.xkey));
             break;
         case ClientMessage:
             if (s.own && Atom(event.xclient.data.l[0]) == s.deleteWindow)
-                s.keys.push(extendedKey(windowCloseKeyCode));
+                pushWindowKey(extendedKey(windowCloseKeyCode));
             break;
         default: break;
         }
     }
-    if (s.gone) s.keys.push(extendedKey(windowCloseKeyCode));
-    if (takeSignal()) s.keys.push(extendedKey(windowCloseKeyCode));
+    if (s.gone) pushWindowKey(extendedKey(windowCloseKeyCode));
 }
-
-}  // namespace
 
 void windowDesktopSize(int32_t* width, int32_t* height) {
     bool known = connect();
@@ -205,7 +198,7 @@ bool windowOpen(int32_t width, int32_t height, int32_t, int32_t, uint32_t, int32
     X11Window& s = state();
     if (s.open) return false;
     if (!connect()) endWithoutDisplay("cannot connect to the X server");
-    if (width <= 0 || height <= 0) endWithoutDisplay("the requested size is empty");
+    endIfEmpty(width, height);
     int screen = DefaultScreen(s.display);
     s.visual = DefaultVisual(s.display, screen);
     s.depth = DefaultDepth(s.display, screen);
@@ -251,7 +244,7 @@ bool windowAttach(uint64_t id) {
 
 void windowClientSize(int32_t* width, int32_t* height) {
     X11Window& s = state();
-    pumpEvents();
+    pumpWindowEvents();
     if (width) *width = s.open ? s.width : 0;
     if (height) *height = s.open ? s.height : 0;
 }
@@ -272,18 +265,6 @@ HWND windowNativeHandle() { return state().open ? handle() : nullptr; }
 void windowSetMousePointer(int32_t, int32_t, int32_t, int32_t) {
     // The pointer belongs to the user and to the window's owner: it is never moved, hidden or
     // confined here.
-}
-
-WindowKey windowPollKey() {
-    pumpEvents();
-    return state().keys.pop();
-}
-
-double windowTimer() { return performanceTimer(); }
-
-void windowSleep(int32_t milliseconds) {
-    Sleep(milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0);
-    pumpEvents();
 }
 
 void windowEnd(int32_t status) {
@@ -346,13 +327,6 @@ void unlockWindowPixels(HWND window) {
     }
     putFrame();
     s.enlarged = false;
-}
-
-// No box can be shown: the screensaver asks nothing. The text goes to stderr; the result is 0,
-// as for a box that could not be shown.
-int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
-    std::fprintf(stderr, "%s: %s: %s\n", programName(), caption ? caption : "", text ? text : "");
-    return 0;
 }
 
 bool lockEnlargedWindowPixels(HWND window, int32_t frameWidth, int32_t frameHeight, PixelRect to, Surface* frame) {
