@@ -62,6 +62,13 @@ void offscreenSetClock(double seconds) { state().clock = seconds; }
 
 void offscreenSetDisplayEnlarges(bool enlarges) { state().displayEnlarges = enlarges; }
 
+void offscreenResizeWindow(int32_t width, int32_t height) {
+    OffscreenWindow& s = state();
+    s.width = width > 0 ? width : 0;
+    s.height = height > 0 ? height : 0;
+    s.pixels.assign(size_t(s.width) * size_t(s.height), 0);
+}
+
 int offscreenNextAnswer() {
     OffscreenWindow& s = state();
     return s.answersGiven < s.script.messageBoxAnswers.size() ? s.script.messageBoxAnswers[s.answersGiven++] : IDNO;
@@ -112,8 +119,9 @@ bool windowOpen(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t pag
 void windowSetTitle(const char* title) { offscreenNote("title \"%s\"", title ? title : ""); }
 
 void windowClientSize(int32_t* width, int32_t* height) {
-    if (width) *width = state().width;
-    if (height) *height = state().height;
+    OffscreenWindow& s = state();
+    if (width) *width = s.open ? s.width : 0;
+    if (height) *height = s.open ? s.height : 0;
 }
 
 HWND windowNativeHandle() { return state().open ? handle() : nullptr; }

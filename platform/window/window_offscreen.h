@@ -30,6 +30,11 @@ void offscreenConfigure(const OffscreenScript& script);
 // The simulated clock, in seconds.
 void offscreenSetClock(double seconds);
 
+// Gives the open window's client area a new size, as a user or the window's owner resizes a
+// window: windowClientSize and the pixels have it from now on. For headless tests of what follows
+// the window's size.
+void offscreenResizeWindow(int32_t width, int32_t height);
+
 // Makes the window's display enlarge a frame presented whole, as X RENDER does, or not (the
 // default): the frame is then handed over at its own size, and onPresent sees that frame instead
 // of the client area. For the benchmarks, which measure what the demo's process spends then.

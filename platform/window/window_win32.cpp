@@ -20,6 +20,7 @@ struct Win32Window {
     HWND window = nullptr;
     HANDLE thread = nullptr;
     HANDLE opened = nullptr;  // set by the window thread once the window exists, or could not
+    int32_t clientWidth = 0, clientHeight = 0;  // the client area when last seen, for a minimised window
     // What the window thread creates.
     DWORD style = 0, exStyle = 0;
     RECT frame{};  // the whole window, in screen coordinates
@@ -232,14 +233,20 @@ void windowSetTitle(const char* title) {
     if (state().window) SetWindowTextA(state().window, title ? title : "");
 }
 
-HWND windowNativeHandle() { return state().window; }
-
+// A minimised window has no client area; it keeps the size it had.
 void windowClientSize(int32_t* width, int32_t* height) {
+    Win32Window& s = state();
     RECT client{};
-    if (!state().window || !GetClientRect(state().window, &client)) client = RECT{};
-    if (width) *width = client.right - client.left;
-    if (height) *height = client.bottom - client.top;
+    if (!s.window) s.clientWidth = s.clientHeight = 0;
+    else if (!IsIconic(s.window) && GetClientRect(s.window, &client)) {
+        s.clientWidth = client.right - client.left;
+        s.clientHeight = client.bottom - client.top;
+    }
+    if (width) *width = s.clientWidth;
+    if (height) *height = s.clientHeight;
 }
+
+HWND windowNativeHandle() { return state().window; }
 
 void windowSetMousePointer(int32_t x, int32_t y, int32_t visibility, int32_t clipping) {
     Win32Window& s = state();
