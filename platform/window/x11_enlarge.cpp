@@ -108,7 +108,8 @@ bool X11Enlarger::makeWindowPicture(Window window, Visual* visual) {
 
 bool X11Enlarger::makeFramePixmap(int32_t width, int32_t height) {
     // Where the server makes pixmaps of shared memory, the frame is copied straight into one.
-    if (state_ == State::SharedPixmaps) lowerOnRefusal(attachSegment(display_, size_t(width) * 4 * size_t(height), &segment_));
+    if (state_ == State::SharedPixmaps)
+        lowerOnRefusal(attachSegment(display_, size_t(width) * 4 * size_t(height), &segment_));
     bool made = false;
     {
         X11ErrorTrap trap(display_);

@@ -254,8 +254,8 @@ bool runFault(Display* display, const FaultCase& f, unsigned& seed) {
     int left = segmentsLeft();
     ok = ok && faultHit && sharedAgain == f.sharedAfter && left == 0;
     std::printf("%s: %s; %s; %d segments left%s%s\n", f.name, text.c_str(),
-                sharedAgain ? "shared memory again" : "no shared memory since", left, faultHit ? "" : "; the fault was never hit",
-                ok ? "" : ": FAIL");
+                sharedAgain ? "shared memory again" : "no shared memory since", left,
+                faultHit ? "" : "; the fault was never hit", ok ? "" : ": FAIL");
     return ok;
 }
 
