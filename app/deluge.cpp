@@ -5,8 +5,8 @@
 #include "app/display_mode.h"
 #include "app/frame_loop.h"
 #include "app/rain.h"
+#include "app/rain_session.h"
 #include "music/music_player.h"
-#include "platform/gdiplus/gdiplus.h"
 #include "platform/win32/win32.h"
 #include "platform/window/window.h"
 #include "render/glyph_atlas.h"
@@ -19,19 +19,8 @@ constexpr uint32_t openFlags = windowNoSwitching | windowHighPriority;  // 0x84,
 
 bool fullScreen = false;
 uint32_t modeFlags = 0;
-ULONG_PTR gdiplusToken = 0;
 HWND windowHandle = nullptr;
 std::string windowTitle = "The DELUGE v1.42 by QAX";
-
-void startGdiplus() {
-    GdiplusStartupInput input;
-    input.GdiplusVersion = 1;
-    input.DebugEventCallback = nullptr;
-    input.SuppressBackgroundThread = FALSE;
-    input.SuppressExternalCodecs = FALSE;
-    // Without GDI+ nothing can be drawn: the run ends before any window opens.
-    if (GdiplusStartup(&gdiplusToken, &input, nullptr) != Ok) windowEnd(0);
-}
 
 void startUp() {
     bindMusicLibrary();
@@ -39,10 +28,10 @@ void startUp() {
     int32_t desktopWidth = 0, desktopHeight = 0;
     windowDesktopSize(&desktopWidth, &desktopHeight);
     DisplayMode mode = chooseDisplayMode(fullScreen, desktopWidth, desktopHeight);
-    WindowSize = mode.window;
-    RenderSize = mode.render;
+    setRainSizes(mode.window, mode.render);
     modeFlags = mode.modeFlags;
-    startGdiplus();
+    // Without GDI+ nothing can be drawn: the run ends before any window opens.
+    if (!startRainGraphics()) windowEnd(0);
     startMusic();
     SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
     initGlyphMetrics();
@@ -58,7 +47,7 @@ void startUp() {
 void shutDown() {
     stopMusic();
     releaseRain();
-    GdiplusShutdown(gdiplusToken);
+    endRainGraphics();
     windowSetMousePointer(-1, -1, 1, -1);
     unloadMusicLibrary();
     freeRainTables();

@@ -31,6 +31,10 @@ void renewLabel() {
 
 void createFpsLabel() {
     fpsLabel.clear();
+    createLabelFont();
+}
+
+void createLabelFont() {
     labelFont = CreateFontA(12, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                             CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Times New Roman");
     previousFont = SelectObject(FrameLayer.dc, labelFont);

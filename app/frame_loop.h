@@ -8,8 +8,11 @@
 extern uint16_t fps;
 extern std::string fpsLabel;
 
-// The label's font and colours on FrameLayer's device context.
+// The label: its text emptied, and its font and colours on FrameLayer's device context.
 void createFpsLabel();
+// The label's font and colours alone, for FrameLayer made anew at a new size: the text is the
+// loop's, not the layer's, and stays as it is.
+void createLabelFont();
 void drawFpsLabel();
 void releaseFpsLabel();
 

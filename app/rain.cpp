@@ -7,16 +7,36 @@
 #include "render/rain_streams.h"
 #include "render/render_surfaces.h"
 
-void buildRain(HWND window) {
+namespace {
+
+enum class LabelText { Emptied, Kept };
+
+void build(HWND window, LabelText label) {
     initGlyphRectangles();
     createRenderSurfaces(window);
     createGlyphResources();
-    createFpsLabel();
+    if (label == LabelText::Emptied) createFpsLabel();
+    else createLabelFont();
     buildPictureLayer();
     initStreams();
     clearTrailLayer();
     buildGlyphAtlas();
     initFrameCounter();
+}
+
+void freeTables() {
+    freeGlyphTables();
+    freeStreamTable();
+}
+
+}  // namespace
+
+void buildRain(HWND window) { build(window, LabelText::Emptied); }
+
+void rebuildRain(HWND window) {
+    releaseRain();
+    freeTables();
+    build(window, LabelText::Kept);
 }
 
 void drawRainFrame() {
@@ -35,8 +55,7 @@ void releaseRain() {
 }
 
 void freeRainTables() {
-    freeGlyphTables();
-    freeStreamTable();
+    freeTables();
     fpsLabel.clear();
     fpsLabel.shrink_to_fit();
 }

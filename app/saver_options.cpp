@@ -66,14 +66,3 @@ SaverCommandLine parseSaverOptions(int argc, const char* const* argv) {
     }
     return SaverCommandLine{true, options, std::string()};
 }
-
-LayerSize saverLayerSize(ScreenSize window, int32_t scale, uint16_t cellWidth, uint16_t cellHeight) {
-    auto side = [scale](int32_t screen, uint16_t cell) {
-        int64_t layer = scale > 0 ? screen / scale : screen;
-        const int64_t least = int64_t(cell) + 1;
-        if (layer < least) layer = least;
-        if (layer > UINT16_MAX) layer = UINT16_MAX;
-        return uint16_t(layer);
-    };
-    return LayerSize{side(window.width, cellWidth), side(window.height, cellHeight)};
-}

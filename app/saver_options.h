@@ -1,9 +1,8 @@
 #pragma once
-// The screensaver's command line, and the layer size it draws at for a window size.
+// The screensaver's command line.
 #include <cstdint>
 #include <string>
 
-#include "render/render_sizes.h"
 
 enum class SaverTarget {
     OwnWindow,  // -window: a resizable window of its own (the default)
@@ -34,8 +33,3 @@ bool parseWindowId(const char* text, uint64_t* id);
 
 // What -h prints, and what follows the error line of a bad command line.
 extern const char* const saverUsage;
-
-// The layers for a client area of `window` at `scale` screen pixels per layer pixel: the size
-// divided by the scale, rounded down, but at least one glyph cell plus one pixel each way (so a
-// 1 × 1 window still has a rain to shrink into it) and at most what a layer size holds.
-LayerSize saverLayerSize(ScreenSize window, int32_t scale, uint16_t cellWidth, uint16_t cellHeight);

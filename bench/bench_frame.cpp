@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -20,6 +21,7 @@
 #include "app/display_mode.h"
 #include "app/frame_loop.h"
 #include "app/rain.h"
+#include "app/rain_session.h"
 #include "bench/cairo_frame.h"
 #include "bench/frame_draws.h"
 #include "platform/gdi/deferred_drawing.h"
@@ -44,21 +46,19 @@ double buildRainMs = 0;  // the rain built once, atlas and picture layer include
 
 void keepWindowPixels(const Surface& clientArea, int64_t, void*) { windowPixels = clientArea; }
 
-// The demo's start-up on the offscreen back-end, without the music and the question; the atlas
-// build, the first and coldest, is timed on its own.
-void startRain(const DisplayMode& mode) {
+// The rain in an offscreen window of the demo's, without the music and the question; the session's
+// start, the atlas build the first and coldest of it, is timed on its own.
+void startRain(const DisplayMode& mode, int32_t scale) {
     OffscreenScript script;
     script.onPresent = keepWindowPixels;
     offscreenConfigure(script);
-    ULONG_PTR token = 0;
-    GdiplusStartupInput input;
-    GdiplusStartup(&token, &input, nullptr);
-    WindowSize = mode.window;
-    RenderSize = mode.render;
-    initGlyphMetrics();
-    windowOpen(WindowSize.width, WindowSize.height, 32, 1, mode.modeFlags | windowNoSwitching | windowHighPriority, 0);
+    windowOpen(mode.window.width, mode.window.height, 32, 1, mode.modeFlags | windowNoSwitching | windowHighPriority,
+               0);
     auto start = std::chrono::steady_clock::now();
-    buildRain(windowNativeHandle());
+    if (!openRainSession(windowNativeHandle(), mode.window, scale)) {
+        std::fputs("deluge_bench: GDI+ did not start\n", stderr);
+        std::exit(1);
+    }
     buildRainMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     fpsLabel = "30 fps";
 }
@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
 
-    startRain(chooseDisplayMode(fullScreen, width, height));
+    startRain(chooseDisplayMode(fullScreen, width, height), fullScreen ? 2 : 1);
     if (!createCairoFrame()) {
         std::fputs("deluge_bench: cairo could not make its surfaces\n", stderr);
         return 1;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/win32/win32.h"
 #include "platform/window/window.h"
@@ -43,7 +44,7 @@ constexpr unsigned int initFlags = 0;
 constexpr int songVolume = 128;  // of 256
 constexpr int loopingOn = -1;    // all bits set
 
-// A path relative to the working folder that can be opened for reading. A folder of that name
+// A path, relative to the working folder or not, of a file that can be opened for reading. A folder of that name
 // is no such file: Windows refuses to open it, while a POSIX fopen succeeds and only the first
 // read fails, so one byte is read (an empty file ends without an error and counts).
 bool fileCanBeRead(const char* name) {
@@ -69,6 +70,11 @@ bool allEntryPointsFound(const MusicPlayer& p) {
 }
 
 }  // namespace
+
+bool musicFilesIn(const char* folder) {
+    std::string prefix = std::string(folder) + "/";
+    return fileCanBeRead((prefix + libraryFile).c_str()) && fileCanBeRead((prefix + moduleFile).c_str());
+}
 
 void bindMusicLibrary() {
     if (!fileCanBeRead(libraryFile)) {

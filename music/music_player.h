@@ -7,6 +7,10 @@
 // file it shows "Cannot find fmod.dll!" and ends the process with status 0.
 void bindMusicLibrary();
 
+// Whether `folder` holds a sound library file that bindMusicLibrary can read and a module file
+// that startMusic can: what a program that must never show a box checks before it binds.
+bool musicFilesIn(const char* folder);
+
 // Opens the sound output and plays the module, looping, when the module file is there.
 void startMusic();
 

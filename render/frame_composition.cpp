@@ -25,6 +25,10 @@ void initFrameCounter() {
 }
 
 void composeFrame() {
+    // The stream pass reads PictureLayer's memory directly, which may lag behind the drawing into
+    // it until GdiFlush. The present has run every call drawn before it, so at the start of a
+    // frame this costs nothing, and the frame's own calls stay together for the present to run.
+    GdiFlush();
     REAL width = RenderSize.width;
     REAL height = RenderSize.height;
     GdipFillRectangle(FrameLayer.graphics, hatchBrush, 0.0f, 0.0f, width, height);

@@ -28,7 +28,7 @@ void startStream(RainStream& s, float y) {
 float randomColumn() { return static_cast<float>(randomUnit() * (int32_t(RenderSize.width) - int32_t(cellWidth))); }
 
 // Stamps on lit picture pixels are highlighted once the gate is passed; only pixels well inside
-// the layer are read.
+// the layer are read, from memory that composeFrame has flushed before the pass.
 GlyphVariant stampVariant(const RainStream& s, int32_t frameCounter) {
     double w = RenderSize.width, h = RenderSize.height;
     bool candidate = s.x > 0 && s.y > 0 && s.x < w - glyphFontSize && s.y < h - glyphFontSize &&

@@ -191,6 +191,38 @@ TEST_F(RainStreams, CompositionTimeline) {
     EXPECT_GE((foreground >> 8) & 0xFF, 0x35u);
 }
 
+// A picture drawn into PictureLayer since the last frame, its fill still waiting to run with the
+// recorded calls, is the picture the frame's stream pass sees: the stamp is highlighted as with a
+// picture written straight into the layer's memory.
+TEST_F(RainStreams, PassSeesThePictureDrawnBeforeTheFrame) {
+    constexpr ARGB lit = 0xFF203040;
+    auto trailAfterFrame = [&](bool drawnThroughGdiplus) {
+        RandomSource saved = randomSource;
+        fillLayer(TrailLayer, 0xFF000000);
+        fillLayer(PictureLayer, drawnThroughGdiplus ? 0u : lit);
+        quietStreams();
+        streams[5] = RainStream{100.5f, 200.5f, 2.0f, 187};
+        currentGlyph = 20;
+        frameCounter = 751;  // past the highlight gate, the pulse off
+        pulseSign = -1;
+        GpGraphics* graphics = nullptr;
+        GpSolidFill* brush = nullptr;
+        if (drawnThroughGdiplus) {
+            EXPECT_EQ(GdipCreateFromHDC(PictureLayer.dc, &graphics), Ok);
+            EXPECT_EQ(GdipCreateSolidFill(lit, &brush), Ok);
+            EXPECT_EQ(GdipFillRectangle(graphics, brush, 0, 0, 800, 500), Ok);
+        }
+        composeFrame();
+        std::vector<uint32_t> trail = copyOf(TrailLayer);
+        if (graphics) GdipDeleteGraphics(graphics);
+        if (brush) GdipDeleteBrush(brush);
+        randomSource = saved;
+        return trail;
+    };
+    std::vector<uint32_t> written = trailAfterFrame(false);
+    EXPECT_EQ(trailAfterFrame(true), written);
+}
+
 // Near the 32-bit limit the count steps back by whole pulse cycles: the pulse keeps switching
 // every 1000 frames and highlights stay possible, with no overflow.
 TEST_F(RainStreams, FrameCounterNeverOverflows) {

@@ -1,4 +1,4 @@
-// The screensaver's command line and the layer size it draws at.
+// The screensaver's command line.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -76,30 +76,6 @@ TEST(SaverOptions, BadCommandLinesNameTheirFault) {
         EXPECT_FALSE(line.ok) << c.named;
         EXPECT_NE(line.error.find(c.named), std::string::npos) << line.error;
         EXPECT_EQ(line.error.find('\n'), std::string::npos) << line.error;
-    }
-}
-
-TEST(SaverOptions, LayerSizeFollowsTheWindowAndKeepsOneCell) {
-    struct Case {
-        ScreenSize window;
-        int32_t scale;
-        uint16_t width, height;
-    };
-    const Case cases[] = {
-        {{1920, 1080}, 2, 960, 540},
-        {{3840, 2160}, 4, 960, 540},
-        {{1024, 768}, 2, 512, 384},
-        {{1025, 767}, 2, 512, 383},  // rounded down
-        {{320, 200}, 8, 40, 25},
-        {{800, 500}, 1, 800, 500},
-        {{1, 1}, 2, 13, 13},  // one 12-pixel cell plus one pixel each way
-        {{30, 1000}, 4, 13, 250},
-        {{200000, 26}, 1, 65535, 26},
-    };
-    for (const Case& c : cases) {
-        LayerSize layers = saverLayerSize(c.window, c.scale, 12, 12);
-        EXPECT_EQ(layers.width, c.width) << c.window.width << "x" << c.window.height << " / " << c.scale;
-        EXPECT_EQ(layers.height, c.height) << c.window.width << "x" << c.window.height << " / " << c.scale;
     }
 }
 

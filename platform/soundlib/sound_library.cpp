@@ -71,8 +71,9 @@ FMUSIC_MODULE* findSong(FMUSIC_MODULE* handle) {
     return nullptr;
 }
 
-// The whole file in memory, or null; the caller frees it.
+// The whole file in memory and its size, or null and 0; the caller frees it.
 void* readWholeFile(const char* name, size_t* size) {
+    *size = 0;
     std::FILE* file = std::fopen(name, "rb");
     if (!file) return nullptr;
     void* data = nullptr;
@@ -86,7 +87,7 @@ void* readWholeFile(const char* name, size_t* size) {
         }
     }
     std::fclose(file);
-    *size = size_t(length);
+    if (data) *size = size_t(length);
     return data;
 }
 

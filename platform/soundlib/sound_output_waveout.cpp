@@ -22,7 +22,8 @@ struct WaveOutput {
     HANDLE thread = nullptr;
     CRITICAL_SECTION lock;
     std::atomic<bool> stopping{false};
-    WAVEHDR headers[bufferCount];
+    // Zero until prepared, so that a failed open unprepares only the headers it prepared.
+    WAVEHDR headers[bufferCount]{};
     int16_t samples[bufferCount][2 * bufferFrames];
 };
 

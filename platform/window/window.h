@@ -42,7 +42,7 @@ void windowSetTitle(const char* title);
 bool windowAttach(uint64_t id);
 
 // The open window's client area as it is now, following resizes by the user or by the window's
-// owner; 0 × 0 when no window is open. Xlib back-end only.
+// owner; 0 × 0 when no window is open.
 void windowClientSize(int32_t* width, int32_t* height);
 
 // The native handle of the open window; null when none is open.

@@ -110,6 +110,11 @@ bool windowOpen(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t pag
 
 void windowSetTitle(const char* title) { note("title \"%s\"", title ? title : ""); }
 
+void windowClientSize(int32_t* width, int32_t* height) {
+    if (width) *width = state().width;
+    if (height) *height = state().height;
+}
+
 HWND windowNativeHandle() { return state().open ? handle() : nullptr; }
 
 void windowSetMousePointer(int32_t x, int32_t y, int32_t visibility, int32_t clipping) {

@@ -226,6 +226,13 @@ void windowSetTitle(const char* title) {
     if (state().window) SDL_SetWindowTitle(state().window, title ? title : "");
 }
 
+void windowClientSize(int32_t* width, int32_t* height) {
+    int w = 0, h = 0;
+    if (state().window) SDL_GetWindowSize(state().window, &w, &h);
+    if (width) *width = w;
+    if (height) *height = h;
+}
+
 HWND windowNativeHandle() { return reinterpret_cast<HWND>(state().window); }
 
 void windowSetMousePointer(int32_t x, int32_t y, int32_t visibility, int32_t clipping) {

@@ -244,6 +244,13 @@ void windowSetTitle(const char* title) {
 
 HWND windowNativeHandle() { return state().window; }
 
+void windowClientSize(int32_t* width, int32_t* height) {
+    RECT client{};
+    if (!state().window || !GetClientRect(state().window, &client)) client = RECT{};
+    if (width) *width = client.right - client.left;
+    if (height) *height = client.bottom - client.top;
+}
+
 void windowSetMousePointer(int32_t x, int32_t y, int32_t visibility, int32_t clipping) {
     Win32Window& s = state();
     if (!s.window) return;

@@ -8,9 +8,8 @@
 #include <cwchar>
 #include <vector>
 
-#include "app/rain.h"
+#include "app/rain_session.h"
 #include "render/glyph_atlas.h"
-#include "render/render_surfaces.h"
 
 namespace {
 
@@ -44,18 +43,12 @@ int main(int argc, char** argv) {
     wchar_t path[MAX_PATH];
     if (!MultiByteToWideChar(CP_ACP, 0, argv[1], -1, path, MAX_PATH)) return 2;
 
-    ULONG_PTR token = 0;
-    GdiplusStartupInput input;
-    if (GdiplusStartup(&token, &input, nullptr) != Ok) {
+    // The rain as the demo builds it, with no window: the layers are memory bitmaps like the
+    // screen's, and nothing is presented.
+    if (!openRainSession(nullptr, {800, 500}, 1)) {
         std::fprintf(stderr, "atlas-sheet: GDI+ did not start\n");
         return 1;
     }
-    // The rain as the demo builds it, with no window: the layers are memory bitmaps like the
-    // screen's, and nothing is presented.
-    WindowSize = {800, 500};
-    RenderSize = {800, 500};
-    initGlyphMetrics();
-    buildRain(nullptr);
 
     const int cell = cellWidth, rows = glyphCount + 1, columns = int(glyphVariantCount);
     GpBitmap* sheet = nullptr;
@@ -75,9 +68,7 @@ int main(int argc, char** argv) {
     CLSID png{};
     ok = ok && encoderFor(L"image/png", &png) && GdipSaveImageToFile(sheet, path, &png, nullptr) == Ok;
     if (sheet) GdipDisposeImage(sheet);
-    releaseRain();
-    GdiplusShutdown(token);
-    freeRainTables();
+    closeRainSession();
     if (!ok) {
         std::fprintf(stderr, "atlas-sheet: cannot write %s\n", argv[1]);
         return 1;

@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/rain.h"
-#include "platform/gdiplus/gdiplus.h"
+#include "app/rain_session.h"
 #include "platform/objects/object_table.h"
 #include "platform/window/window.h"
 #include "platform/window/window_offscreen.h"
@@ -22,21 +21,14 @@ class RenderFixture : public testing::Test {
 protected:
     void SetUp() override {
         offscreenConfigure(OffscreenScript{});
-        GdiplusStartupInput input;
-        ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
-        WindowSize = {800, 500};
-        RenderSize = {800, 500};
         ASSERT_TRUE(windowOpen(800, 500, 32, 1, windowNoSwitching | windowHighPriority, 0));
-        initGlyphMetrics();
-        buildRain(windowNativeHandle());
+        ASSERT_TRUE(openRainSession(windowNativeHandle(), {800, 500}, 1));
         freeStreamTable();
         fillLayer(PictureLayer, 0);
         misuseBefore = liveObjectReport().misuse.size();
     }
     void TearDown() override {
-        releaseRain();
-        GdiplusShutdown(token);
-        freeRainTables();
+        closeRainSession();
         LiveObjectReport report = liveObjectReport();
         EXPECT_EQ(report.misuse.size(), misuseBefore) << formatLiveObjectReport(report);
         EXPECT_TRUE(report.live.empty()) << formatLiveObjectReport(report);
@@ -53,6 +45,5 @@ protected:
     }
     static void fillLayer(const RenderLayer& layer, uint32_t value) { std::fill_n(pixelsOf(layer), 800 * 500, value); }
 
-    ULONG_PTR token = 0;
     size_t misuseBefore = 0;
 };
