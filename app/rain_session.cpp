@@ -78,3 +78,13 @@ void closeRainSession() {
     freeRainTables();
     sessionWindow = nullptr;
 }
+
+void runRainSessionInWindow(int32_t scale, bool labelShown, void (*beforeClose)()) {
+    ScreenSize client{};
+    windowClientSize(&client.width, &client.height);
+    if (!openRainSession(windowNativeHandle(), client, scale)) windowEnd(0);
+    runRainSession(labelShown);
+    if (beforeClose) beforeClose();
+    closeRainSession();
+    windowEnd(0);
+}

@@ -43,3 +43,8 @@ void runRainSession(bool labelShown);
 
 // The rain released, GDI+ shut down and the rain's tables freed.
 void closeRainSession();
+
+// The whole run of a door that draws into the open window until a key: the session opened at the
+// window's client area and `scale`, run, `beforeClose` called when given (a door's music stops
+// before the rain is released), closed, and the process ended with status 0.
+[[noreturn]] void runRainSessionInWindow(int32_t scale, bool labelShown, void (*beforeClose)());

@@ -59,11 +59,5 @@ int main(int argc, char** argv) {
     openTarget(options);
     if (options.music && !startSaverMusic())
         std::fputs("deluge-saver: -music: no readable fmod.dll and kv-deluge.it beside the program; silent\n", stderr);
-    ScreenSize client{};
-    windowClientSize(&client.width, &client.height);
-    if (!openRainSession(windowNativeHandle(), client, options.scale)) windowEnd(0);
-    runRainSession(options.fpsShown);
-    stopSaverMusic();
-    closeRainSession();
-    windowEnd(0);
+    runRainSessionInWindow(options.scale, options.fpsShown, stopSaverMusic);
 }
