@@ -5,7 +5,7 @@
 # unpacks into DEST the source package of the installed PACKAGE (a binary package, such as
 # libopenmpt-dev), at the installed version. apt-get works through a private configuration under
 # TOP/apt (a deb-src entry and its lists), so the machine's apt sources stay as they are; TOP/apt.log
-# keeps what apt said. Prints the version on stdout.
+# keeps what apt said. Prints the version fetched on stdout.
 debian_source() {
   local package=$1 top=$2 dest=$3 version source_package
   version=$(dpkg-query -W -f='${Version}' "$package" 2>/dev/null) ||
@@ -36,9 +36,23 @@ SOURCES
       { cat "$top/apt.log" >&2; echo "debian_source: apt-get update failed" >&2; return 1; }
     touch "$top/apt/updated"
   fi
-  (cd "$top/download" && apt-get -qq "${apt_options[@]}" source --download-only "$source_package=$version") \
-    >>"$top/apt.log" 2>&1 ||
+  # A security update's source may be missing from the mirror; then another revision of the same
+  # upstream version serves, the newest there is, and the build says so.
+  local fetched="" candidate
+  for candidate in "$version" $(apt-cache "${apt_options[@]}" showsrc "$source_package" 2>/dev/null |
+      awk '/^Version:/ {print $2}' | sort -r -V -u); do
+    [ "${candidate%-*}" = "${version%-*}" ] || continue
+    if (cd "$top/download" && apt-get -qq "${apt_options[@]}" source --download-only "$source_package=$candidate") \
+        >>"$top/apt.log" 2>&1; then
+      fetched=$candidate
+      break
+    fi
+  done
+  [ -n "$fetched" ] ||
     { cat "$top/apt.log" >&2; echo "debian_source: no source package $source_package $version" >&2; return 1; }
+  [ "$fetched" = "$version" ] ||
+    echo "debian_source: the source of $source_package $version cannot be fetched; $fetched serves" >&2
+  version=$fetched
   rm -rf "$dest"
   mkdir -p "$(dirname "$dest")"
   dpkg-source -x "$top/download/${source_package}_${version#*:}.dsc" "$dest" >>"$top/apt.log" 2>&1 ||
