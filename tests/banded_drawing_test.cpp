@@ -1,6 +1,6 @@
 // Drawing band by band against drawing every call as it is made: random sequences of the calls a
-// frame makes, played from the same pixels both ways, must leave every layer and the window bit
-// for bit the same, with each instruction set the processor runs.
+// frame makes, played from the same pixels both ways, must leave every layer and what the present
+// shows bit for bit the same, with each instruction set the processor runs.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -33,9 +33,26 @@ struct Call {
 struct Sequence {
     std::vector<Call> calls;
     int presentLayer;
-    int presentWidth, presentHeight;  // onto the window: at the layer's size, doubled, or doubled plus one
+    // Onto the window at the layer's size, doubled or doubled plus one; or onto the whole window by
+    // a display that enlarges, which is handed the frame at its own size.
+    int presentWidth, presentHeight;
+    bool displayEnlarges;
     std::vector<uint32_t> startPixels[3];
 };
+
+// What a present showed: the window's client area, or the frame that the display enlarges.
+struct Shown {
+    std::vector<uint32_t> pixels;
+    int32_t width = 0;
+};
+
+void keepShown(const Surface& shown, int64_t, void* context) {
+    auto* kept = static_cast<Shown*>(context);
+    kept->pixels.clear();
+    for (int32_t y = 0; y < shown.height; ++y)
+        kept->pixels.insert(kept->pixels.end(), shown.row(y), shown.row(y) + shown.width);
+    kept->width = shown.width;
+}
 
 // Everything a sequence draws with: three layers, the first two of one size, two brushes, glyph
 // images and a font.
@@ -44,10 +61,11 @@ protected:
     void SetUp() override {
         GdiplusStartupInput input;
         ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
-        if (!windowNativeHandle()) {
-            offscreenConfigure(OffscreenScript{});
-            ASSERT_TRUE(windowOpen(windowWidth, windowHeight, 32, 1, windowNoSwitching, 0));
-        }
+        OffscreenScript script;
+        script.onPresent = keepShown;
+        script.presentContext = &shown;
+        offscreenConfigure(script);
+        ASSERT_TRUE(windowOpen(windowWidth, windowHeight, 32, 1, windowNoSwitching, 0));
         windowDc = GetDC(windowNativeHandle());
         ASSERT_EQ(GdipCreateHatchBrush(HatchStyle25Percent, 0xF0003800, 0xFF000000, &hatch), Ok);
         ASSERT_EQ(GdipCreateSolidFill(0x0D000000, &fade), Ok);
@@ -82,6 +100,7 @@ protected:
         DeleteObject(font);
         ReleaseDC(windowNativeHandle(), windowDc);
         GdiplusShutdown(token);
+        offscreenConfigure(OffscreenScript{});  // no longer shows presents to this test
     }
 
     Sequence makeSequence(std::mt19937& random, int32_t width, int32_t height) const {
@@ -115,9 +134,10 @@ protected:
             s.calls.push_back(c);
         }
         s.presentLayer = int(random() % 2);
-        int scale = int(random() % 3);
-        s.presentWidth = scale == 0 ? width : 2 * width + (scale == 2);
-        s.presentHeight = scale == 0 ? height : 2 * height + (scale == 2);
+        int scale = int(random() % 4);
+        s.displayEnlarges = scale == 3;
+        s.presentWidth = s.displayEnlarges ? windowWidth : scale == 0 ? width : 2 * width + (scale == 2);
+        s.presentHeight = s.displayEnlarges ? windowHeight : scale == 0 ? height : 2 * height + (scale == 2);
         return s;
     }
 
@@ -161,29 +181,38 @@ protected:
         }
     }
 
-    // The layers and the window after the sequence, drawn one way.
+    // The layers and what the present showed after the sequence, drawn one way.
     std::vector<std::vector<uint32_t>> run(const Sequence& s, int32_t width, int32_t height, bool stepwise) {
         setStepwiseDrawing(stepwise);
+        offscreenSetDisplayEnlarges(s.displayEnlarges);
         TestLayer a(width, height, true), b(width, height, true), c(width + 7, height - 5, true);
         TestLayer* layers[3] = {&a, &b, &c};
         for (int i = 0; i < 3; ++i) std::copy(s.startPixels[i].begin(), s.startPixels[i].end(), layers[i]->pixels());
-        Surface window;
+        // What the present draws into starts the same both ways, whatever the last run left there.
+        TestLayer& presented = *layers[s.presentLayer];
+        Surface window, frame;
         EXPECT_TRUE(lockWindowPixels(windowNativeHandle(), &window));
-        for (int32_t y = 0; y < window.height; ++y) std::fill_n(window.row(y), window.width, 0x5A5A5A5Au);
+        if (s.displayEnlarges)
+            EXPECT_TRUE(lockEnlargedWindowPixels(windowNativeHandle(), presented.width, presented.height,
+                                                 {0, 0, windowWidth, windowHeight}, &frame));
+        for (const Surface& pixels : {window, frame})
+            for (int32_t y = 0; y < pixels.height; ++y) std::fill_n(pixels.row(y), pixels.width, 0x5A5A5A5Au);
         for (const Call& call : s.calls) play(call, layers);
-        TestLayer& shown = *layers[s.presentLayer];
-        StretchBlt(windowDc, 0, 0, s.presentWidth, s.presentHeight, shown.dc, 0, 0, shown.width, shown.height, SRCCOPY);
+        StretchBlt(windowDc, 0, 0, s.presentWidth, s.presentHeight, presented.dc, 0, 0, presented.width,
+                   presented.height, SRCCOPY);
+        EXPECT_EQ(shown.width, s.displayEnlarges ? presented.width : windowWidth) << "the present took the wrong way";
         std::vector<std::vector<uint32_t>> result;
         for (const TestLayer* layer : layers)
             result.emplace_back(layer->pixels(), layer->pixels() + size_t(layer->width) * size_t(layer->height));
-        result.emplace_back();
-        for (int32_t y = 0; y < window.height; ++y) result.back().insert(result.back().end(), window.row(y), window.row(y) + window.width);
+        result.push_back(shown.pixels);
         setStepwiseDrawing(false);
+        offscreenSetDisplayEnlarges(false);
         return result;
     }
 
     ULONG_PTR token = 0;
     HDC windowDc = nullptr;
+    Shown shown;
     GpHatch* hatch = nullptr;
     GpSolidFill* fade = nullptr;
     std::vector<GpBitmap*> glyphs;
@@ -211,7 +240,7 @@ TEST_F(BandedDrawing, MatchesStepwiseDrawingBitForBit) {
             limitVectorLevel(level);
             auto stepwise = run(s, width, height, true);
             auto banded = run(s, width, height, false);
-            const char* surfaces[] = {"layer a", "layer b", "layer c", "window"};
+            const char* surfaces[] = {"layer a", "layer b", "layer c", s.displayEnlarges ? "enlarged frame" : "window"};
             for (size_t k = 0; k < stepwise.size(); ++k) {
                 size_t differ = 0;
                 while (differ < stepwise[k].size() && stepwise[k][differ] == banded[k][differ]) ++differ;
@@ -222,6 +251,45 @@ TEST_F(BandedDrawing, MatchesStepwiseDrawingBitForBit) {
             }
         }
     }
+}
+
+// The sanitizer build checks every recorded call against the pending ones by the bytes they
+// touch, whoever the pixels are said to belong to: a call that reads, on any band, rows that
+// another pending call writes ends the program. Here a layer's rows are passed off as an image's,
+// so that the rule lets the call that reads them be recorded.
+struct NoArguments {
+    int unused;
+};
+[[maybe_unused]] void drawNothing(const NoArguments&, int32_t, int32_t) {}
+
+TEST(RecordingRule, CheckEndsTheProgramWhenACallReadsRowsAPendingCallWrites) {
+#if !DELUGE_CHECK_RECORDING
+    GTEST_SKIP() << "the rule is checked only in the sanitizer build (cmake -DDELUGE_SANITIZE=ON)";
+#else
+    std::vector<uint32_t> layerPixels(16 * 16), otherPixels(16 * 16);
+    Surface layer{layerPixels.data(), 16, 16, 16}, other{otherPixels.data(), 16, 16, 16};
+    const NoArguments none{};
+    auto write = [&](int32_t top, int32_t bottom) {
+        drawOrDefer<NoArguments, drawNothing>(none, drawingInto(layer, PixelOwner::Layer, top, bottom));
+    };
+    auto read = [&](int32_t top, int32_t bottom, bool ownRows) {
+        DrawingCall call = drawingInto(other, PixelOwner::Layer, top, bottom,
+                                       rowsOf(layer, top, bottom, ownRows ? PixelOwner::Layer : PixelOwner::Image));
+        call.sourceAtOwnRows = ownRows;
+        drawOrDefer<NoArguments, drawNothing>(none, call);
+    };
+    write(0, 8);
+    EXPECT_DEATH(read(4, 12, false), "call 1 of the recording reads rows 4 to 12 .* call 0 writes rows 0 to 8");
+    flushDeferredDrawing();
+    read(4, 12, false);
+    EXPECT_DEATH(write(0, 8), "call 0 of the recording reads rows 4 to 12 .* call 1 writes rows 0 to 8");
+    flushDeferredDrawing();
+    // Rows that no pending call writes, and a call's own rows, may be read.
+    write(0, 8);
+    read(8, 16, false);
+    read(0, 8, true);
+    flushDeferredDrawing();
+#endif
 }
 
 }  // namespace

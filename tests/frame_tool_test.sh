@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The frame tool: frames, atlas and picture files, the same bytes on every run, and exit 2 with
-# a usage line on a bad argument.
+# The frame tool: frames, atlas and picture files, the same bytes on every run and drawn stepwise,
+# and exit 2 with a usage line on a bad argument.
 set -euo pipefail
 tool="$1/deluge-frames"
 work=$(mktemp -d)
@@ -15,6 +15,13 @@ for f in frame-00020.png frame-00040.png atlas.png picture.png; do
   cmp -s "$work/a/$f" "$work/b/$f" || fail "$f differs between two runs"
 done
 [ "$(ls "$work/a" | grep -c '^frame-')" -eq 2 ] || fail "expected exactly frames 20 and 40"
+
+# Every call drawn as it is made gives the bytes of the banded drawing.
+mkdir "$work/s"
+"$tool" --out "$work/s" --frames 40 --every 20 --stepwise
+for f in frame-00020.png frame-00040.png; do
+  cmp -s "$work/a/$f" "$work/s/$f" || fail "$f drawn stepwise differs from the banded one"
+done
 
 # Full screen on a 1366 × 768 desktop: the window's content at the desktop size.
 "$tool" --out "$work/c" --frames 3 --desktop 1366x768

@@ -2,6 +2,9 @@
 // offscreen window back-end with simulated time, and writes frames as PNG files. It runs in
 // its own folder, beside the demo's sound library and module, with SDL's silent audio driver.
 //
+// With --stepwise it draws every call as it is made instead of band by band, for debugging the
+// banded drawing: the frames are the same bytes either way.
+//
 // With --time-from K it times the frames from K to N as the loop draws them, without waiting,
 // and prints their mean as "frame_ms: X" (for the benchmarks, which compare builds).
 //
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "app/deluge.h"
+#include "platform/gdi/deferred_drawing.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/objects/object_table.h"
 #include "platform/win32/win32.h"
@@ -32,7 +36,8 @@
 namespace {
 
 const char usage[] =
-    "usage: deluge-frames --out DIR --frames N [--every K] [--desktop WxH] [--atlas FILE] [--picture FILE]\n"
+    "usage: deluge-frames --out DIR --frames N [--every K] [--desktop WxH] [--atlas FILE] [--picture FILE] "
+    "[--stepwise]\n"
     "       deluge-frames --rss-every K --frames N [--desktop WxH] [--out DIR ...]\n"
     "       deluge-frames --time-from K --frames N [--desktop WxH] [--out DIR ...]\n";
 
@@ -48,6 +53,7 @@ struct Options {
     std::string picture;
     long rssEvery = 0;  // 0: no soak
     long timeFrom = 0;  // 0: no timing
+    bool stepwise = false;
 };
 
 Options options;
@@ -63,6 +69,10 @@ bool parseCount(const char* text, long* value) {
 bool parse(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string name = argv[i];
+        if (name == "--stepwise") {
+            options.stepwise = true;
+            continue;
+        }
         if (i + 1 >= argc) return false;
         const char* value = argv[++i];
         if (name == "--out") options.out = value;
@@ -280,5 +290,6 @@ int main(int argc, char** argv) {
         script.onEnd = endSoak;
     }
     offscreenConfigure(script);
+    setStepwiseDrawing(options.stepwise);
     runDeluge();
 }

@@ -2,7 +2,6 @@
 // A copy between layers whose source rows are its destination rows is recorded, to run band by
 // band with the other drawing calls; a copy onto a window runs as the last call of those bands.
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -194,7 +193,8 @@ void copyWindowRows(const CopyCall& c, int32_t top, int32_t bottom) {
 // A copy from a layer onto a window: the last call of the recording, which then runs. Where the
 // display enlarges a whole frame, the frame is copied at its own size into the pixels that the
 // display enlarges.
-bool copyOntoWindow(CopyCall c, DeviceContext* window) {
+bool copyOntoWindow(CopyCall c, DeviceContext* source, DeviceContext* window) {
+    if (!beginDrawing(source, &c.source)) return false;
     c.toScreen = true;
     bool wholeFrame = c.xSrc >= 0 && c.ySrc >= 0 && int64_t(c.xSrc) + c.wSrc <= c.source.width &&
                       int64_t(c.ySrc) + c.hSrc <= c.source.height;
@@ -209,40 +209,41 @@ bool copyOntoWindow(CopyCall c, DeviceContext* window) {
     } else if (!beginDrawing(window, &c.dest)) {
         return false;
     }
+    // Its rows are the source rows it reads; each band draws the window's rows that sample them.
     int32_t top = std::max(c.ySrc, 0);
     int32_t bottom = int32_t(std::min<int64_t>(int64_t(c.ySrc) + c.hSrc, c.source.height));
-    drawOrDefer<CopyCall, copyWindowRows>(c, top, bottom, c.source.width);
-    flushDeferredDrawing();
+    int32_t destTop = std::max(c.yDest, 0);
+    int32_t destBottom = int32_t(std::min<int64_t>(int64_t(c.yDest) + c.hDest, c.dest.height));
+    DrawingCall drawing{top, bottom, c.source.width, rowsOf(c.dest, destTop, destBottom, PixelOwner::Lent),
+                        rowsOf(c.source, top, bottom, pixelOwnerOf(*source)), true};
+    drawEndingRecording<CopyCall, copyWindowRows>(c, drawing);
     if (enlarged) unlockEnlargedWindowPixels(window->window);
     else endDrawing(window);
     return true;
 }
 
-// Records a copy between two layers whose rows line up, onto a window as the recording's last
-// call; any other copy runs at once, after what was recorded.
+// A copy between device contexts. A copy from a layer onto a window is the present; any other is
+// recorded where the rule allows, or runs at once after what was recorded.
 BOOL copy(Rop rop, HDC destDc, int xDest, int yDest, int wDest, int hDest, HDC sourceDc, int xSrc, int ySrc,
           int wSrc, int hSrc, const char* call) {
     DeviceContext* dest = deviceContextOf(destDc, call);
     DeviceContext* source = deviceContextOf(sourceDc, call);
     if (!dest || !source) return FALSE;
     CopyCall c{rop, {}, {}, xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc, false};
-    if (!source->window && beginDrawing(source, &c.source)) {
-        if (dest->window) return copyOntoWindow(c, dest) ? TRUE : FALSE;
-        bool rowsLineUp = wDest == wSrc && hDest == hSrc && yDest == ySrc;
-        if (rowsLineUp && beginDrawing(dest, &c.dest)) {
-            // Its source rows are its destination rows: its band is the rows of both.
-            drawOrDefer<CopyCall, copyRows>(c, std::max(yDest, 0),
-                                                 int32_t(std::min<int64_t>(int64_t(yDest) + hDest, c.dest.height)),
-                                                 c.dest.width);
-            return TRUE;
-        }
-    }
-    flushDeferredDrawing();
+    if (dest->window && !source->window) return copyOntoWindow(c, source, dest) ? TRUE : FALSE;
     BlitSurfaces surfaces(destDc, sourceDc, call);
     if (!surfaces.ready) return FALSE;
     c.dest = surfaces.destSurface;
     c.source = surfaces.sourceSurface;
-    copyRows(c, INT32_MIN, INT32_MAX);
+    int32_t top = std::max(yDest, 0);
+    int32_t bottom = int32_t(std::min<int64_t>(int64_t(yDest) + hDest, c.dest.height));
+    int32_t sourceTop = std::max(ySrc, 0);
+    int32_t sourceBottom = int32_t(std::min<int64_t>(int64_t(ySrc) + hSrc, c.source.height));
+    DrawingCall drawing = drawingInto(c.dest, pixelOwnerOf(*dest), top, bottom,
+                                      rowsOf(c.source, sourceTop, sourceBottom, pixelOwnerOf(*source)));
+    // Destination row y samples source row y exactly when the rows line up, whatever the widths.
+    drawing.sourceAtOwnRows = yDest == ySrc && hDest == hSrc;
+    drawOrDefer<CopyCall, copyRows>(c, drawing);
     return TRUE;
 }
 

@@ -7,6 +7,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "platform/gdi/deferred_drawing.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
 #include "platform/objects/object_table.h"
@@ -51,6 +52,12 @@ DeviceContext* deviceContextOf(HDC dc, const char* call);
 // a window's pixels on the screen.
 bool beginDrawing(DeviceContext* context, Surface* surface);
 void endDrawing(DeviceContext* context);
+
+// Whose the pixels of a device context are: a window lends its client area for one call; a
+// memory device context draws into a layer.
+inline PixelOwner pixelOwnerOf(const DeviceContext& context) {
+    return context.window ? PixelOwner::Lent : PixelOwner::Layer;
+}
 
 // The font a device context selects when it is made.
 ObjectHandle stockFont();

@@ -152,8 +152,8 @@ void drawTextCallRows(const TextCall& call, int32_t top, int32_t bottom) {
 
 }  // namespace
 
-// Text on a memory device context is recorded with the other drawing calls; text on a window, or
-// longer than a recorded call holds, is drawn at once.
+// Text is recorded with the other drawing calls where the rule allows; text longer than a recorded
+// call holds is drawn at once.
 int WINAPI DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
     DeviceContext* context = deviceContextOf(dc, "DrawTextA");
     if (!context || !text || !rect) return 0;
@@ -162,8 +162,8 @@ int WINAPI DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) 
     size_t count = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
     if (count == 0) return font->cellHeight;
     TextCall call{};
-    bool deferrable = !context->window && count <= sizeof call.text;
-    if (!deferrable) flushDeferredDrawing();
+    bool fits = count <= sizeof call.text;
+    if (!fits) flushDeferredDrawing();
     TextLook& look = call.look;
     if (!beginDrawing(context, &look.surface)) return 0;
     look.font = font;
@@ -177,10 +177,11 @@ int WINAPI DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) 
     look.opaque = context->backgroundMode == OPAQUE;
     // Every character is rendered now, so that the recording runs without loading glyphs.
     for (size_t i = 0; i < count; ++i) renderedGlyph(*font, static_cast<unsigned char>(text[i]));
-    if (deferrable) {
+    if (fits) {
         call.length = uint8_t(count);
         std::memcpy(call.text, text, count);
-        drawOrDefer<TextCall, drawTextCallRows>(call, look.clip.top, look.clip.bottom, look.surface.width);
+        drawOrDefer<TextCall, drawTextCallRows>(
+            call, drawingInto(look.surface, pixelOwnerOf(*context), look.clip.top, look.clip.bottom));
     } else {
         drawText(look, text, count, look.clip.top, look.clip.bottom);
     }

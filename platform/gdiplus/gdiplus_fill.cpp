@@ -278,8 +278,7 @@ GpStatus WINGDIPAPI GdipGraphicsClear(GpGraphics* graphics, ARGB color) {
                                            : div255((color & 0xFF) * alpha) | div255(((color >> 8) & 0xFF) * alpha) << 8 |
                                                  div255(((color >> 16) & 0xFF) * alpha) << 16 | alpha << 24;
     ClearCall call{target.surface, value};
-    if (target.recordable) drawOrDefer<ClearCall, clearRows>(call, 0, target.surface.height, target.surface.width);
-    else clearRows(call, 0, target.surface.height);
+    drawOrDefer<ClearCall, clearRows>(call, target.drawing(0, target.surface.height));
     return Ok;
 }
 
@@ -308,7 +307,6 @@ GpStatus WINGDIPAPI GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL
                                 int32_t(std::clamp(firstPixel(bottom) + (smooth ? 1 : 0), -1.0, 1e9))});
     if (area.empty()) return Ok;
     FillCall call{target.surface, *b, area, offset, left, top, right, bottom, smooth, target.premultiplied};
-    if (target.recordable) drawOrDefer<FillCall, fillRows>(call, area.top, area.bottom, target.surface.width);
-    else fillRows(call, area.top, area.bottom);
+    drawOrDefer<FillCall, fillRows>(call, target.drawing(area.top, area.bottom));
     return Ok;
 }

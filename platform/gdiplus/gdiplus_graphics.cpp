@@ -40,12 +40,13 @@ Graphics* graphicsOf(GpGraphics* graphics, const char* call) {
     return static_cast<Graphics*>(lookupObject(handleOf(graphics), ObjectKind::Graphics, call));
 }
 
-DrawTarget::DrawTarget(const Graphics* graphics, const char* call, bool mayRecord) {
+DrawTarget::DrawTarget(const Graphics* graphics, const char* call, bool viaRecording) {
     if (graphics->image) {
         flushDeferredDrawing();  // recorded calls may read the image
         auto* image = static_cast<Image*>(lookupObject(graphics->image, ObjectKind::Image, call));
         if (!image) return;
         surface = image->surface;
+        owner = PixelOwner::Image;
         premultiplied = image->premultiplied;
         image->copyCurrent = false;  // about to be drawn into
         ready = true;
@@ -53,9 +54,9 @@ DrawTarget::DrawTarget(const Graphics* graphics, const char* call, bool mayRecor
     }
     dc_ = graphics->dc;
     DeviceContext* context = deviceContextOf(dc_, call);
-    recordable = mayRecord && context && !context->window;
-    if (!recordable) flushDeferredDrawing();
+    if (!viaRecording) flushDeferredDrawing();
     ready = beginDrawing(context, &surface);
+    if (ready) owner = pixelOwnerOf(*context);
 }
 
 DrawTarget::~DrawTarget() {

@@ -300,9 +300,7 @@ GpStatus WINGDIPAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, 
     if (dstwidth <= 0 || dstheight <= 0 || srcwidth <= 0 || srcheight <= 0) return Ok;
     if (callback && callback(callbackData)) return Aborted;
     bool recolour = attributes && attributes->hasColorMatrix;
-    // A draw onto a layer is recorded, unless it recolours (into a copy made for this call) or
-    // reads pixels that the image does not own, which may be a layer's.
-    DrawTarget target(g, call, !recolour && i->memory);
+    DrawTarget target(g, call, true);
     if (!target.ready) return GenericError;
 
     const Surface& source = i->surface;
@@ -324,6 +322,7 @@ GpStatus WINGDIPAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, 
     // A colour matrix recolours the straight texels once, into a copy of the source rectangle.
     std::vector<uint32_t> recoloured;
     if (recolour) {
+        flushDeferredDrawing();  // the image's pixels may be a layer's
         int32_t w = texels.right - texels.left, h = texels.bottom - texels.top;
         recoloured.resize(size_t(w) * size_t(h));
         // Pictures have long runs of one colour, so the last result is kept.
@@ -342,8 +341,11 @@ GpStatus WINGDIPAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, 
                    srcwidth, srcheight, half ? 0.5 : 0.0};
     PixelRect reach = reachOf(draw);
     if (reach.empty()) return Ok;
-    if (target.recordable) drawOrDefer<ImageCall, drawTexels>(draw, reach.top, reach.bottom, target.surface.width);
-    else drawTexels(draw, reach.top, reach.bottom);
+    // The texels are the image's own, or a copy made for this call, or pixels the caller supplied,
+    // which may be a layer's.
+    PixelOwner texelOwner = recolour ? PixelOwner::Lent : i->memory ? PixelOwner::Image : PixelOwner::Layer;
+    PixelRows read{texels.pixels, texels.stride, texels.right, texels.top, texels.bottom, texelOwner};
+    drawOrDefer<ImageCall, drawTexels>(draw, target.drawing(reach.top, reach.bottom, read));
     return Ok;
 }
 

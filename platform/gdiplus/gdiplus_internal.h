@@ -2,6 +2,7 @@
 // The GDI+ objects behind the handles and the pixel arithmetic they share.
 #include <vector>
 
+#include "platform/gdi/deferred_drawing.h"
 #include "platform/gdi/surface.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/objects/object_table.h"
@@ -67,20 +68,24 @@ bool gdiplusReady(const char* call);
 Graphics* graphicsOf(GpGraphics* graphics, const char* call);
 
 // The pixels a graphics context draws into, open for drawing while this lives. Layers (device
-// contexts) hold premultiplied pixels; a bitmap holds them as its format says. A call that may be
-// recorded asks with `mayRecord`; `recordable` then says whether the target is a layer (a memory
-// device context), onto which it is recorded. For any other target, and any other call, what was
-// recorded runs first.
+// contexts) hold premultiplied pixels; a bitmap holds them as its format says. A call that hands
+// its drawing to drawOrDefer, which records it where the rule allows, says so with
+// `viaRecording`; for any other call what was recorded runs first.
 struct DrawTarget {
-    DrawTarget(const Graphics* graphics, const char* call, bool mayRecord = false);
+    DrawTarget(const Graphics* graphics, const char* call, bool viaRecording = false);
     ~DrawTarget();
     DrawTarget(const DrawTarget&) = delete;
     DrawTarget& operator=(const DrawTarget&) = delete;
 
+    // A call that draws the target's rows [top, bottom), reading `source` besides.
+    DrawingCall drawing(int32_t top, int32_t bottom, PixelRows source = {}) const {
+        return drawingInto(surface, owner, top, bottom, source);
+    }
+
     Surface surface{};
+    PixelOwner owner = PixelOwner::Layer;
     bool premultiplied = true;
     bool ready = false;
-    bool recordable = false;
 
 private:
     HDC dc_ = nullptr;
