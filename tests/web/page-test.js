@@ -351,8 +351,9 @@ const cases = {
     }
   },
 
-  // The module heard: 5 s of the page's output, not silent and within 3 dB of the Linux
-  // library's render of the same stretch of the module.
+  // The module heard: 5 s of the demo page's output, not silent and within 3 dB of the Linux
+  // library's render of the same stretch of the module; on the wallpaper's page from the first
+  // click on.
   async sound() {
     const page = await browse(await serve(), { init: tapSound });
     try {
@@ -372,6 +373,21 @@ const cases = {
       if (Math.abs(web - native) > 3) fail(`the page plays at ${web.toFixed(2)} dB, natively ${native.toFixed(2)} dB`);
     } finally {
       await page.close();
+    }
+    // The wallpaper: silent without music=1, the module with it once clicked. (Headless Chromium
+    // lets any page play, so the wait for the click is not seen here.)
+    for (const [query, heard] of [['', false], ['?music=1', true]]) {
+      const wallpaper = await browse(await serve(), { init: tapSound });
+      try {
+        await wallpaper.goto(`${wallpaper.base}rain.html${query}`);
+        await sleep(1);
+        await wallpaper.mouse.click(100, 100);
+        await sleep(3);
+        const played = await wallpaper.evaluate(() => window.captured.left.some((v) => v !== 0));
+        if (played !== heard) fail(`rain.html${query} ${played ? 'played' : 'was silent'}`);
+      } finally {
+        await wallpaper.close();
+      }
     }
   },
 
