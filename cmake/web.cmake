@@ -64,6 +64,8 @@ target_link_libraries(deluge_platform_web_offscreen PUBLIC deluge_platform_web_c
 # waits), which keeps the frame's code as fast as without it. The files come from the page's
 # data, written into the module's file system before main.
 set(DELUGE_WEB_DIR ${CMAKE_BINARY_DIR}/web)
+set(DELUGE_WEB_JS_LIBRARIES ${PROJECT_SOURCE_DIR}/platform/window/window_web.js
+  ${PROJECT_SOURCE_DIR}/platform/win32/message_box_web.js ${PROJECT_SOURCE_DIR}/platform/soundlib/sound_output_webaudio.js)
 set(DELUGE_WEB_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_IMPORTS=[deluge_message_box]
   -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME -sFORCE_FILESYSTEM -sMODULARIZE -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=[FS] -sEXPORTED_FUNCTIONS=[_main,_deluge_sound_mix])
@@ -72,7 +74,9 @@ function(web_program target factory)
   deluge_target_options(${target})
   target_link_libraries(${target} PRIVATE deluge_system deluge_platform_web)
   target_link_options(${target} PRIVATE ${DELUGE_WEB_LINK_OPTIONS} -sEXPORT_NAME=${factory})
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DELUGE_WEB_DIR})
+  # The page's side of the platform is linked in from these files: a change relinks.
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DELUGE_WEB_DIR}
+    LINK_DEPENDS "${DELUGE_WEB_JS_LIBRARIES}")
 endfunction()
 web_program(deluge createDeluge app/main.cpp)
 web_program(deluge-rain createDelugeRain app/rain_page.cpp)

@@ -74,7 +74,9 @@ mergeInto(LibraryManager.library, {
       image = win.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
       win.imageAt = rgba;
     }
-    if (!win.context) win.context = canvas.getContext('2d');
+    // An opaque canvas spares the browser the blending of every frame with the page; a
+    // desynchronized one lets it show a frame without waiting for the page's next paint.
+    if (!win.context) win.context = canvas.getContext('2d', { alpha: false, desynchronized: true });
     win.context.putImageData(image, 0, 0);
   },
 
