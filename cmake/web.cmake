@@ -42,6 +42,7 @@ target_link_options(deluge_platform_web_core INTERFACE
 # The page's window, keys and dialog, and the process entry of the demo.
 add_library(deluge_platform_web STATIC
   $<TARGET_OBJECTS:deluge_platform_web_core>
+  platform/window/window_clock.cpp
   platform/window/window_web.cpp
   platform/window/entry_web.cpp
   platform/win32/message_box_web.cpp)
@@ -54,7 +55,8 @@ target_link_options(deluge_platform_web INTERFACE
 # The offscreen window for the tools and tests that node runs.
 add_library(deluge_platform_web_offscreen STATIC
   $<TARGET_OBJECTS:deluge_platform_web_core>
-  platform/window/window_offscreen.cpp)
+  platform/window/window_offscreen.cpp
+  platform/win32/message_box_scripted.cpp)
 deluge_target_options(deluge_platform_web_offscreen)
 target_link_libraries(deluge_platform_web_offscreen PUBLIC deluge_platform_web_core)
 

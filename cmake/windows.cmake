@@ -14,6 +14,7 @@ set(DELUGE_LINUX_BUILD_DIR ${PROJECT_SOURCE_DIR}/build CACHE PATH "The Linux bui
 
 add_library(deluge_platform_win32 STATIC
   platform/window/window_common.cpp
+  platform/window/window_clock.cpp
   platform/window/window_win32.cpp)
 deluge_target_options(deluge_platform_win32)
 target_link_libraries(deluge_platform_win32 PUBLIC user32 gdi32 gdiplus ole32 kernel32 winmm)

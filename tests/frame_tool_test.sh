@@ -2,10 +2,8 @@
 # The frame tool: frames, atlas and picture files, the same bytes on every run and drawn stepwise,
 # and exit 2 with a usage line on a bad argument.
 set -euo pipefail
+source "$(dirname "$0")/harness/x-harness.sh"
 tool="$1/deluge-frames"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "frame tool test: $*" >&2; exit 1; }
 
 mkdir "$work/a" "$work/b" "$work/c"
 "$tool" --out "$work/a" --frames 40 --every 20 --atlas "$work/a/atlas.png" --picture "$work/a/picture.png"
@@ -39,4 +37,4 @@ for bad in "" "--out $work" "--out $work --frames 0" "--out $work --frames x" "-
   [ "$status" -eq 2 ] || fail "'$bad' exited $status, not 2"
   [[ "$message" == usage:* ]] || fail "'$bad' printed no usage line"
 done
-echo "frame tool test: ok"
+log "PASS"

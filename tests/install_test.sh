@@ -16,30 +16,17 @@
 # the one there before the case is put back afterwards. Every process started here is ended on
 # every way out.
 set -uo pipefail
+source "$(dirname "$0")/harness/deluge-harness.sh"
 
-case_name=${1:-}
-source_dir=${2:-}
-build_dir=${3:-}
-if [ "$case_name" != --list ] && [ $# -ne 3 ]; then
-  echo "usage: $0 CASE|--list SOURCE_DIR BUILD_DIR" >&2
-  exit 2
-fi
-source "$(dirname "$0")/harness/x-harness.sh"
+driver_arguments 'CASE|--list SOURCE_DIR BUILD_DIR' "$@"
+folder_argument source_dir "${2:-}"
+folder_argument build_dir "${3:-}"
 failure_logs+=(install.log)
 stage="$work/stage root"
 prefix=/usr/local
 root="$stage$prefix"
 manifest=$build_dir/install_manifest.txt
-
-# The manifest of an install of the user's own stays as it was.
-cleanup_hook() {
-  if [ -f "$work/manifest.saved" ]; then
-    cp "$work/manifest.saved" "$manifest"
-  elif [ -n "$build_dir" ]; then
-    rm -f "$manifest"
-  fi
-}
-[ "$case_name" = --list ] || [ ! -f "$manifest" ] || cp "$manifest" "$work/manifest.saved"
+[ "$case_name" = --list ] || keep_install_manifest "$build_dir"
 
 # The files, not folders, below a root, one relative path a line.
 files_below() { (cd "$1" && find . ! -type d | sed 's|^\./||' | sort); }
@@ -55,10 +42,7 @@ expected_files() {
 }
 
 # make install into the staging DESTDIR.
-stage_install() {
-  DESTDIR=$stage cmake --install "$build_dir" --prefix "$prefix" >>"$work/install.log" 2>&1 ||
-    fail "cmake --install failed"
-}
+install_staged() { stage_install "$build_dir" "$stage" "$prefix"; }
 
 # make uninstall for the given DESTDIR.
 uninstall() {
@@ -70,7 +54,7 @@ uninstall() {
 
 case_files() {
   local desktop size header want saver_entry description option page problems
-  stage_install
+  install_staged
   diff <(expected_files "${prefix#/}" | sort) <(files_below "$stage") >"$work/diff" ||
     fail "installed files differ from the expected ones:$(echo; cat "$work/diff")"
   [ -x "$root/bin/deluge" ] && [ -x "$root/lib/deluge/deluge" ] || fail "the launcher or the demo is not executable"
@@ -117,7 +101,7 @@ no_display() {
 case_launcher() {
   local status window wm_class startup_class icon
   need Xvfb xdpyinfo xwininfo xdotool xprop
-  stage_install
+  install_staged
   mkdir "$work/elsewhere" "$work/elsewhere/bin" "$work/xdg" && chmod 700 "$work/xdg"
 
   # Without a display the demo says so and ends with status 0, having found fmod.dll.
@@ -155,15 +139,14 @@ case_launcher() {
   [[ $icon == *"Icon (128 x 128)"* ]] || fail "the window carries no 128x128 icon: $icon"
   # Let the music play for a while: the demo finds its module in its working folder.
   sleep 2
-  send_key "$(window_id "$title")" q "the demo's window"
-  expect_clean_exit 5 "the key q"
+  end_by_key "$(window_id "$title")" 5 "the demo's window"
   [ -n "$(tr -d '\0' 2>/dev/null <"$deluge_audio" | head -c 1)" ] ||
     fail "no sound was played: the sound library or the module was not found"
 }
 
 case_uninstall() {
   local left
-  stage_install
+  install_staged
   # Another DESTDIR or prefix than the install's: the staged files stay.
   mkdir "$work/elsewhere"
   uninstall "$work/elsewhere" || fail "uninstalling from an empty DESTDIR failed"
@@ -209,4 +192,4 @@ case_package() {
   ! grep -E '^[EW]: ' "$work/lintian" || fail "lintian reports errors or warnings: $(grep -E '^[EW]: ' "$work/lintian")"
 }
 
-run_case "$case_name"
+run_case

@@ -6,7 +6,8 @@
 // On Linux three back-ends implement this header: the real one on SDL2 (window_sdl.cpp), an
 // offscreen one for headless tests and tools (window_offscreen.cpp), linked in its place, and
 // one on Xlib for the screensaver (window_x11.cpp), which can also draw into a window that
-// another program owns. On Windows it is implemented on Win32 (window_win32.cpp).
+// another program owns. On Windows it is implemented on Win32 (window_win32.cpp). The key poll,
+// the timer and the sleep are written once for all of them (window_common.h).
 #include <cstddef>
 #include <cstdint>
 
@@ -42,7 +43,7 @@ void windowSetTitle(const char* title);
 bool windowAttach(uint64_t id);
 
 // The open window's client area as it is now, following resizes by the user or by the window's
-// owner; 0 × 0 when no window is open.
+// owner (a minimised window keeps the size it had); 0 × 0 when no window is open.
 void windowClientSize(int32_t* width, int32_t* height);
 
 // The native handle of the open window; null when none is open.

@@ -1,17 +1,53 @@
 #include "platform/window/window_common.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #if !defined(_WIN32)
 #include <unistd.h>
 
 #include "platform/objects/object_table.h"
 #endif
+
+namespace {
+
+// The keyboard buffer: a ring that one thread fills and another empties without a lock, each
+// moving only its own end.
+constexpr uint32_t keyCapacity = 64;
+WindowKey keys[keyCapacity] = {};
+std::atomic<uint32_t> keysTaken{0}, keysPut{0};  // counts, read modulo the capacity
+
+WindowKey takeKey() {
+    uint32_t taken = keysTaken.load(std::memory_order_relaxed);
+    if (taken == keysPut.load(std::memory_order_acquire)) return WindowKey{{0, 0, 0}, 0};
+    WindowKey key = keys[taken % keyCapacity];
+    keysTaken.store(taken + 1, std::memory_order_release);
+    return key;
+}
+
+volatile std::sig_atomic_t signalCaught = 0;
+
+}  // namespace
+
+void pushWindowKey(WindowKey key) {
+    uint32_t put = keysPut.load(std::memory_order_relaxed);
+    if (put - keysTaken.load(std::memory_order_acquire) == keyCapacity) return;
+    keys[put % keyCapacity] = key;
+    keysPut.store(put + 1, std::memory_order_release);
+}
+
+WindowKey windowPollKey() {
+    pumpWindowEvents();
+    if (signalCaught) {
+        signalCaught = 0;
+        pushWindowKey(extendedKey(windowCloseKeyCode));
+    }
+    return takeKey();
+}
 
 double performanceTimer() {
     LARGE_INTEGER count, frequency;
@@ -33,7 +69,6 @@ void windowFormatNumber(char* out, size_t size, double value, const char* mask) 
 
 #if !defined(_WIN32)
 namespace {
-volatile std::sig_atomic_t signalCaught = 0;
 volatile std::sig_atomic_t signalEndsProcess = 0;
 
 void onSignal(int) {
@@ -55,12 +90,6 @@ void catchTerminationSignals() { handleTerminationSignals(false); }
 
 void endOnTerminationSignals() { handleTerminationSignals(true); }
 
-bool takeSignal() {
-    if (!signalCaught) return false;
-    signalCaught = 0;
-    return true;
-}
-
 const char* programName() { return program_invocation_short_name; }
 
 void exitReportingObjects(int32_t status) {
@@ -68,5 +97,17 @@ void exitReportingObjects(int32_t status) {
     if (!report.clean())
         std::fprintf(stderr, "%s: graphics objects at exit:\n%s", programName(), formatLiveObjectReport(report).c_str());
     std::exit(status);
+}
+
+void endWithoutDisplay(const char* reason) {
+    std::fprintf(stderr, "%s: no display could be opened: %s\n", programName(), reason);
+    windowEnd(0);
+}
+
+void endIfEmpty(int32_t width, int32_t height) {
+    if (width > 0 && height > 0) return;
+    char reason[64];
+    std::snprintf(reason, sizeof reason, "the requested size %dx%d is empty", width, height);
+    endWithoutDisplay(reason);
 }
 #endif

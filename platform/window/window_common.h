@@ -1,31 +1,22 @@
 #pragma once
-// Pieces that the window back-ends share.
+// What the window back-ends share, and what each supplies to it.
+//
+// Written once: the keyboard buffer and its poll, where SIGINT and SIGTERM become the close key
+// (window_common.cpp), the end without a display, and the real timer and sleep
+// (window_clock.cpp), in whose place the offscreen back-end links its simulated clock. Each
+// back-end supplies its events (pumpWindowEvents), its pixels (window_pixels.h) and its window.
 #include <cstdint>
 
 #include "platform/window/window.h"
 
-// The keyboard buffer: keys in the order they came, the oldest dropped when it is full.
-class KeyBuffer {
-public:
-    void push(WindowKey key) {
-        if (count_ == capacity) pop();
-        keys_[(first_ + count_) % capacity] = key;
-        ++count_;
-    }
-    WindowKey pop() {
-        if (count_ == 0) return WindowKey{{0, 0, 0}, 0};
-        WindowKey key = keys_[first_];
-        first_ = (first_ + 1) % capacity;
-        --count_;
-        return key;
-    }
+// Moves the back-end's waiting events into the keyboard buffer (pushWindowKey) and repaints what
+// was uncovered; called by the key poll and the sleep. Each back-end defines it.
+void pumpWindowEvents();
 
-private:
-    static constexpr int capacity = 64;
-    WindowKey keys_[capacity] = {};
-    int first_ = 0;
-    int count_ = 0;
-};
+// Puts a key into the keyboard buffer that windowPollKey empties, in the order they came; a key
+// that finds the buffer full is dropped. One thread may push while another polls (the Win32
+// window thread and the caller's).
+void pushWindowKey(WindowKey key);
 
 inline WindowKey characterKey(char c) { return WindowKey{{c, 0, 0}, 1}; }
 inline WindowKey extendedKey(char code) { return WindowKey{{char(0xFF), code, 0}, 2}; }
@@ -34,10 +25,9 @@ inline WindowKey extendedKey(char code) { return WindowKey{{char(0xFF), code, 0}
 double performanceTimer();
 
 #if !defined(_WIN32)
-// Makes SIGINT and SIGTERM set a flag instead of ending the process, so that the run ends
-// through the keyboard buffer and the display is restored. takeSignal() reads and clears it.
+// Makes SIGINT and SIGTERM put the close key into the keyboard buffer (at the next poll) instead
+// of ending the process, so that the run ends through its shutdown and the display is restored.
 void catchTerminationSignals();
-bool takeSignal();
 
 // Makes SIGINT and SIGTERM end the process at once with status 0: for the time before the
 // window opens, when a modal box may be waiting and nothing needs restoring.
@@ -49,4 +39,11 @@ const char* programName();
 // Ends the process with the status, after the report of graphics objects left alive or misused,
 // if any, on stderr.
 [[noreturn]] void exitReportingObjects(int32_t status);
+
+// A window cannot be opened because there is no display to open it on (or none that counts): one
+// line on stderr, "no display could be opened: " and why, then windowEnd(0).
+[[noreturn]] void endWithoutDisplay(const char* reason);
+
+// The same end for a window of no size, which no display can open.
+void endIfEmpty(int32_t width, int32_t height);
 #endif

@@ -31,7 +31,6 @@ struct OffscreenWindow {
     int64_t presents = 0;
     bool scriptedKeyGiven = false;
     double clock = 0;
-    KeyBuffer keys;
 };
 
 OffscreenWindow& state() {
@@ -40,16 +39,6 @@ OffscreenWindow& state() {
 }
 
 HWND handle() { return reinterpret_cast<HWND>(&state()); }
-
-void note(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void note(const char* format, ...) {
-    char line[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(line, sizeof line, format, arguments);
-    va_end(arguments);
-    state().journal.emplace_back(line);
-}
 
 void writeAll(int fd, const std::string& text) {
     size_t done = 0;
@@ -73,33 +62,52 @@ void offscreenSetClock(double seconds) { state().clock = seconds; }
 
 void offscreenSetDisplayEnlarges(bool enlarges) { state().displayEnlarges = enlarges; }
 
-int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+void offscreenResizeWindow(int32_t width, int32_t height) {
     OffscreenWindow& s = state();
-    int answer = s.answersGiven < s.script.messageBoxAnswers.size() ? s.script.messageBoxAnswers[s.answersGiven++]
-                                                                     : IDNO;
-    note("MessageBoxA \"%s\" \"%s\" 0x%X -> %d", text ? text : "", caption ? caption : "", type, answer);
-    return answer;
+    s.width = width > 0 ? width : 0;
+    s.height = height > 0 ? height : 0;
+    s.pixels.assign(size_t(s.width) * size_t(s.height), 0);
+}
+
+int offscreenNextAnswer() {
+    OffscreenWindow& s = state();
+    return s.answersGiven < s.script.messageBoxAnswers.size() ? s.script.messageBoxAnswers[s.answersGiven++] : IDNO;
+}
+
+void offscreenNote(const char* format, ...) {
+    char line[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    state().journal.emplace_back(line);
+}
+
+// The scripted key, once the script's number of frames has been presented.
+void pumpWindowEvents() {
+    OffscreenWindow& s = state();
+    const OffscreenScript& script = s.script;
+    if (s.scriptedKeyGiven || script.keyAfterPresents < 0 || s.presents < script.keyAfterPresents) return;
+    s.scriptedKeyGiven = true;
+    pushWindowKey(script.keyIsCloseBox ? extendedKey(windowCloseKeyCode) : characterKey('q'));
+    offscreenNote("key after %lld presents", static_cast<long long>(s.presents));
 }
 
 void windowDesktopSize(int32_t* width, int32_t* height) {
     OffscreenWindow& s = state();
     if (width) *width = s.script.desktopWidth;
     if (height) *height = s.script.desktopHeight;
-    note("desktop size -> %dx%d", s.script.desktopWidth, s.script.desktopHeight);
+    offscreenNote("desktop size -> %dx%d", s.script.desktopWidth, s.script.desktopHeight);
 }
 
-void windowSelectBackend(const char* name) { note("backend %s", name ? name : ""); }
+void windowSelectBackend(const char* name) { offscreenNote("backend %s", name ? name : ""); }
 
 bool windowOpen(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t pages, uint32_t modeFlags,
                 int32_t refreshRate) {
     OffscreenWindow& s = state();
-    note("open %d %d %d %d 0x%X %d", width, height, bitsPerPixel, pages, modeFlags, refreshRate);
+    offscreenNote("open %d %d %d %d 0x%X %d", width, height, bitsPerPixel, pages, modeFlags, refreshRate);
     if (s.open) return false;
-    if (width <= 0 || height <= 0) {
-        std::fprintf(stderr, "%s: no display could be opened: the requested size %dx%d is empty\n", programName(),
-                     width, height);
-        windowEnd(0);
-    }
+    endIfEmpty(width, height);
     s.open = true;
     s.width = width;
     s.height = height;
@@ -108,30 +116,18 @@ bool windowOpen(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t pag
     return true;
 }
 
-void windowSetTitle(const char* title) { note("title \"%s\"", title ? title : ""); }
+void windowSetTitle(const char* title) { offscreenNote("title \"%s\"", title ? title : ""); }
 
 void windowClientSize(int32_t* width, int32_t* height) {
-    if (width) *width = state().width;
-    if (height) *height = state().height;
+    OffscreenWindow& s = state();
+    if (width) *width = s.open ? s.width : 0;
+    if (height) *height = s.open ? s.height : 0;
 }
 
 HWND windowNativeHandle() { return state().open ? handle() : nullptr; }
 
 void windowSetMousePointer(int32_t x, int32_t y, int32_t visibility, int32_t clipping) {
-    note("mouse pointer %d %d %d %d", x, y, visibility, clipping);
-}
-
-WindowKey windowPollKey() {
-    OffscreenWindow& s = state();
-    const OffscreenScript& script = s.script;
-    if (!s.scriptedKeyGiven && script.keyAfterPresents >= 0 && s.presents >= script.keyAfterPresents) {
-        s.scriptedKeyGiven = true;
-        s.keys.push(script.keyIsCloseBox ? extendedKey(windowCloseKeyCode) : characterKey('q'));
-    }
-    if (takeSignal()) s.keys.push(extendedKey(windowCloseKeyCode));
-    WindowKey key = s.keys.pop();
-    if (key.length) note("key after %lld presents", static_cast<long long>(s.presents));
-    return key;
+    offscreenNote("mouse pointer %d %d %d %d", x, y, visibility, clipping);
 }
 
 double windowTimer() { return state().script.simulatedTime ? state().clock : performanceTimer(); }
@@ -144,7 +140,7 @@ void windowSleep(int32_t milliseconds) {
 
 void windowEnd(int32_t status) {
     OffscreenWindow& s = state();
-    note("end %d", status);
+    offscreenNote("end %d", status);
     if (s.script.journalFd >= 0) {
         std::string text;
         for (const std::string& line : s.journal) text += line + "\n";

@@ -1,7 +1,8 @@
 #pragma once
 // The offscreen window back-end, linked in place of the SDL one by tests and tools: no display,
-// scripted answers to message boxes, scripted keys, a journal of the window-library and
-// message-box calls, and optionally a simulated clock that a sleep advances instead of waiting.
+// scripted answers to message boxes (platform/win32/message_box_scripted.cpp), scripted keys, a
+// journal of the window-library and message-box calls, and optionally a simulated clock that a
+// sleep advances instead of waiting.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,7 +30,17 @@ void offscreenConfigure(const OffscreenScript& script);
 // The simulated clock, in seconds.
 void offscreenSetClock(double seconds);
 
+// Gives the open window's client area a new size, as a user or the window's owner resizes a
+// window: windowClientSize and the pixels have it from now on. For headless tests of what follows
+// the window's size.
+void offscreenResizeWindow(int32_t width, int32_t height);
+
 // Makes the window's display enlarge a frame presented whole, as X RENDER does, or not (the
 // default): the frame is then handed over at its own size, and onPresent sees that frame instead
 // of the client area. For the benchmarks, which measure what the demo's process spends then.
 void offscreenSetDisplayEnlarges(bool enlarges);
+
+// For the scripted MessageBoxA (platform/win32/message_box_scripted.cpp): the script's next answer
+// (IDNO once they run out), and a line in the journal.
+int offscreenNextAnswer();
+void offscreenNote(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -6,7 +6,6 @@
 #include <SDL_syswm.h>
 #include <spng.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -26,22 +25,15 @@ struct SdlWindow {
     bool videoReady = false;
     char videoError[256] = "";  // why the video subsystem did not start; later calls overwrite SDL's
     SDL_Window* window = nullptr;
-    int32_t width = 0, height = 0;
     std::vector<uint32_t> staging;  // used only when the window surface is not 32-bit XRGB
     // The X11 window under SDL's, and its visual; SDL may make the X11 window anew.
     Window x11Window = 0;
     Visual* x11Visual = nullptr;
     bool enlarged = false;  // the last frame went through the enlarger, not the window surface
-    KeyBuffer keys;
 };
 
 SdlWindow& state() {
     static SdlWindow instance;
-    return instance;
-}
-
-X11Enlarger& enlarger() {
-    static X11Enlarger instance;
     return instance;
 }
 
@@ -124,22 +116,6 @@ WindowKey keyFor(const SDL_Keysym& key) {
     return extendedKey(static_cast<char>(key.scancode & 0x7F));
 }
 
-// Moves waiting events into the keyboard buffer and repaints a window that was uncovered.
-void pumpEvents() {
-    SdlWindow& s = state();
-    if (!s.window) return;
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) s.keys.push(extendedKey(windowCloseKeyCode));
-        else if (event.type == SDL_KEYDOWN) s.keys.push(keyFor(event.key.keysym));
-        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            // The window surface holds the last frame only when the CPU enlarged it.
-            if (!s.enlarged || !enlarger().repaint(s.x11Window)) SDL_UpdateWindowSurface(s.window);
-        }
-    }
-    if (takeSignal()) s.keys.push(extendedKey(windowCloseKeyCode));
-}
-
 // Gives the window the program's icon; a PNG that does not decode leaves the default one.
 void setWindowIcon(SDL_Window* window) {
     spng_ctx* ctx = spng_ctx_new(0);
@@ -163,12 +139,22 @@ void setWindowIcon(SDL_Window* window) {
     SDL_FreeSurface(icon);
 }
 
-[[noreturn]] void endWithoutDisplay(const char* reason) {
-    std::fprintf(stderr, "%s: no display could be opened: %s\n", programName(), reason);
-    windowEnd(0);
-}
-
 }  // namespace
+
+// SDL's events: keys, the close box, and a window uncovered, which is repainted.
+void pumpWindowEvents() {
+    SdlWindow& s = state();
+    if (!s.window) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) pushWindowKey(extendedKey(windowCloseKeyCode));
+        else if (event.type == SDL_KEYDOWN) pushWindowKey(keyFor(event.key.keysym));
+        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            // The window surface holds the last frame only when the CPU enlarged it.
+            if (!s.enlarged || !windowEnlarger().repaint(s.x11Window)) SDL_UpdateWindowSurface(s.window);
+        }
+    }
+}
 
 void windowDesktopSize(int32_t* width, int32_t* height) {
     SDL_DisplayMode mode{};
@@ -185,10 +171,7 @@ bool windowOpen(int32_t width, int32_t height, int32_t, int32_t, uint32_t modeFl
     SdlWindow& s = state();
     if (s.window) return false;
     if (!startVideo()) endWithoutDisplay(s.videoError);
-    if (width <= 0 || height <= 0) {
-        SDL_SetError("the requested size %dx%d is empty", width, height);
-        endWithoutDisplay(SDL_GetError());
-    }
+    endIfEmpty(width, height);
     int display = displayUnderPointer();
     // The window is never resizable, and this library never toggles between window and full
     // screen, so windowNoSwitching holds whether asked for or not.
@@ -216,9 +199,7 @@ bool windowOpen(int32_t width, int32_t height, int32_t, int32_t, uint32_t modeFl
     // Making the window surface can recreate the X11 window (and put the pointer back where it
     // was): make it now, so that pointer moves after the open stay where they are put.
     SDL_GetWindowSurface(s.window);
-    s.width = width;
-    s.height = height;
-    pumpEvents();
+    pumpWindowEvents();
     return true;
 }
 
@@ -247,21 +228,9 @@ void windowSetMousePointer(int32_t x, int32_t y, int32_t visibility, int32_t cli
     if (clipping >= 0) SDL_SetWindowGrab(s.window, clipping > 0 ? SDL_TRUE : SDL_FALSE);
 }
 
-WindowKey windowPollKey() {
-    pumpEvents();
-    return state().keys.pop();
-}
-
-double windowTimer() { return performanceTimer(); }
-
-void windowSleep(int32_t milliseconds) {
-    Sleep(milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0);
-    pumpEvents();
-}
-
 void windowEnd(int32_t status) {
     SdlWindow& s = state();
-    enlarger().release();
+    windowEnlarger().release();
     if (s.window) SDL_DestroyWindow(s.window);  // leaves full screen and restores the display mode
     s.window = nullptr;
     SDL_Quit();
@@ -308,12 +277,12 @@ bool lockEnlargedWindowPixels(HWND window, int32_t frameWidth, int32_t frameHeig
     Window x11Window = 0;
     Visual* visual = nullptr;
     return x11WindowOf(s.window, &display, &x11Window, &visual) &&
-           enlarger().lock(display, x11Window, visual, width, height, frameWidth, frameHeight, frame);
+           windowEnlarger().lock(display, x11Window, visual, width, height, frameWidth, frameHeight, frame);
 }
 
 void unlockEnlargedWindowPixels(HWND window) {
     SdlWindow& s = state();
     if (!s.window || window != reinterpret_cast<HWND>(s.window)) return;
-    enlarger().present();
+    windowEnlarger().present();
     s.enlarged = true;
 }

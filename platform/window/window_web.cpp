@@ -1,8 +1,8 @@
-// The window library in a web page (WebAssembly, Emscripten). The window is the page's canvas;
-// keys come from the page's key events, the timer is the browser's clock, and the sleep hands
-// the thread back to the browser: Asyncify unwinds the program's stack and a browser timer
-// resumes it, so the page stays live while the program's own order of calls stays as it is.
-// The page's side of each call is in window_web.js.
+// The window library in a web page (WebAssembly, Emscripten). The window is the page's canvas and
+// keys come from the page's key events (window_web.js is the page's side of each call). The timer
+// and the sleep are the real ones (window_clock.cpp) on the browser's clock and timers: the sleep
+// hands the thread back to the browser (Sleep in process_web.cpp), so the page stays live while
+// the program's own order of calls stays as it is.
 //
 // A window opened in full screen asks the browser for full screen (the answer to the question
 // before it is the user's gesture that browsers require) and lets the browser enlarge the frame
@@ -42,7 +42,6 @@ struct WebWindow {
     std::vector<uint32_t> pixels;
     std::vector<uint32_t> rgba;
     int32_t pixelsWidth = 0, pixelsHeight = 0;
-    KeyBuffer keys;
 };
 
 WebWindow& state() {
@@ -51,14 +50,6 @@ WebWindow& state() {
 }
 
 HWND handle() { return reinterpret_cast<HWND>(&state()); }
-
-// Keys the page has seen since the last call; the page encodes a character key as its code
-// and any other key as 0x100 plus its code, or the close key when full screen was left.
-void pumpEvents() {
-    WebWindow& s = state();
-    for (int key = deluge_window_next_key(); key >= 0; key = deluge_window_next_key())
-        s.keys.push(key >= 0x100 ? extendedKey(char(key & 0x7F)) : characterKey(char(key)));
-}
 
 void followViewport() {
     WebWindow& s = state();
@@ -94,6 +85,13 @@ bool isOpenWindow(HWND window) { return state().open && window == handle(); }
 
 }  // namespace
 
+// Keys the page has seen since the last call; the page encodes a character key as its code
+// and any other key as 0x100 plus its code, or the close key when full screen was left.
+void pumpWindowEvents() {
+    for (int key = deluge_window_next_key(); key >= 0; key = deluge_window_next_key())
+        pushWindowKey(key >= 0x100 ? extendedKey(char(key & 0x7F)) : characterKey(char(key)));
+}
+
 void windowDesktopSize(int32_t* width, int32_t* height) {
     int32_t w = 0, h = 0;
     deluge_window_desktop_size(&w, &h);
@@ -108,11 +106,7 @@ void windowSelectBackend(const char*) {
 bool windowOpen(int32_t width, int32_t height, int32_t, int32_t, uint32_t modeFlags, int32_t) {
     WebWindow& s = state();
     if (s.open) return false;
-    if (width <= 0 || height <= 0) {
-        std::fprintf(stderr, "%s: no display could be opened: the requested size %dx%d is empty\n", programName(),
-                     width, height);
-        windowEnd(0);
-    }
+    endIfEmpty(width, height);
     deluge_window_open(width, height, (modeFlags & windowFullScreen) ? 1 : 0, 1);
     s.open = true;
     s.width = width;
@@ -147,18 +141,6 @@ HWND windowNativeHandle() { return state().open ? handle() : nullptr; }
 // A page cannot move the pointer or confine it; it can hide it over the canvas.
 void windowSetMousePointer(int32_t, int32_t, int32_t visibility, int32_t) {
     if (state().open) deluge_window_show_pointer(visibility ? 1 : 0);
-}
-
-WindowKey windowPollKey() {
-    pumpEvents();
-    return state().keys.pop();
-}
-
-double windowTimer() { return performanceTimer(); }
-
-void windowSleep(int32_t milliseconds) {
-    Sleep(milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0);
-    pumpEvents();
 }
 
 // The run ends as natively, but the page stays: the canvas keeps the last frame, full screen is

@@ -1,8 +1,8 @@
 // The window library on Win32. The window lives on a thread of its own, which runs the message
-// loop, fills the keyboard buffer and repaints the client area black when Windows asks; the
-// caller's thread paints frames into the window through GetDC and polls the buffer. While the
-// window is open the system timer runs at 1 ms, so that the frame loop's Sleep is not rounded
-// up to the default tick of 15.6 ms.
+// loop, fills the keyboard buffer (window_common.h) and repaints the client area black when
+// Windows asks; the caller's thread paints frames into the window through GetDC and polls the
+// buffer. While the window is open the system timer runs at 1 ms, so that the frame loop's Sleep
+// is not rounded up to the default tick of 15.6 ms.
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -20,8 +20,7 @@ struct Win32Window {
     HWND window = nullptr;
     HANDLE thread = nullptr;
     HANDLE opened = nullptr;  // set by the window thread once the window exists, or could not
-    CRITICAL_SECTION keyLock;
-    KeyBuffer keys;
+    int32_t clientWidth = 0, clientHeight = 0;  // the client area when last seen, for a minimised window
     // What the window thread creates.
     DWORD style = 0, exStyle = 0;
     RECT frame{};  // the whole window, in screen coordinates
@@ -36,13 +35,6 @@ struct Win32Window {
 Win32Window& state() {
     static Win32Window instance;
     return instance;
-}
-
-void pushKey(WindowKey key) {
-    Win32Window& s = state();
-    EnterCriticalSection(&s.keyLock);
-    s.keys.push(key);
-    LeaveCriticalSection(&s.keyLock);
 }
 
 // A key without a character is named by its scan code (its virtual key when it has none).
@@ -67,22 +59,22 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     switch (message) {
     case WM_CLOSE:
         // The close box is a key; the window stays open until the end.
-        pushKey(extendedKey(windowCloseKeyCode));
+        pushWindowKey(extendedKey(windowCloseKeyCode));
         return 0;
     case WM_CHAR:
     case WM_DEADCHAR:
-        pushKey(characterKey(static_cast<char>(wParam)));
+        pushWindowKey(characterKey(static_cast<char>(wParam)));
         return 0;
     case WM_SYSCHAR:
         // Alt with a character, Alt+Enter among them: a key, never a switch of modes.
-        pushKey(characterKey(static_cast<char>(wParam)));
+        pushWindowKey(characterKey(static_cast<char>(wParam)));
         return 0;
     case WM_KEYDOWN:
         // Character keys arrive as WM_CHAR after TranslateMessage.
-        if (!hasCharacter(wParam)) pushKey(keyWithoutCharacter(wParam, lParam));
+        if (!hasCharacter(wParam)) pushWindowKey(keyWithoutCharacter(wParam, lParam));
         return 0;
     case WM_SYSKEYDOWN:
-        if (!hasCharacter(wParam)) pushKey(keyWithoutCharacter(wParam, lParam));
+        if (!hasCharacter(wParam)) pushWindowKey(keyWithoutCharacter(wParam, lParam));
         break;  // Alt+F4 still becomes WM_CLOSE
     case WM_SYSCOMMAND:
         // No maximising, whatever asks for it.
@@ -199,7 +191,6 @@ bool windowOpen(int32_t width, int32_t height, int32_t, int32_t, uint32_t modeFl
     Win32Window& s = state();
     if (s.thread) return false;
     if (width <= 0 || height <= 0) endWithoutWindow("the requested size is empty");
-    InitializeCriticalSection(&s.keyLock);
     s.highPriority = modeFlags & windowHighPriority;
     // Every way out from here on passes windowEnd, which gives the resolution back.
     s.timerRaised = timeBeginPeriod(1) == TIMERR_NOERROR;
@@ -242,14 +233,20 @@ void windowSetTitle(const char* title) {
     if (state().window) SetWindowTextA(state().window, title ? title : "");
 }
 
-HWND windowNativeHandle() { return state().window; }
-
+// A minimised window has no client area; it keeps the size it had.
 void windowClientSize(int32_t* width, int32_t* height) {
+    Win32Window& s = state();
     RECT client{};
-    if (!state().window || !GetClientRect(state().window, &client)) client = RECT{};
-    if (width) *width = client.right - client.left;
-    if (height) *height = client.bottom - client.top;
+    if (!s.window) s.clientWidth = s.clientHeight = 0;
+    else if (!IsIconic(s.window) && GetClientRect(s.window, &client)) {
+        s.clientWidth = client.right - client.left;
+        s.clientHeight = client.bottom - client.top;
+    }
+    if (width) *width = s.clientWidth;
+    if (height) *height = s.clientHeight;
 }
+
+HWND windowNativeHandle() { return state().window; }
 
 void windowSetMousePointer(int32_t x, int32_t y, int32_t visibility, int32_t clipping) {
     Win32Window& s = state();
@@ -274,18 +271,8 @@ void windowSetMousePointer(int32_t x, int32_t y, int32_t visibility, int32_t cli
     }
 }
 
-WindowKey windowPollKey() {
-    Win32Window& s = state();
-    if (!s.thread) return WindowKey{{0, 0, 0}, 0};
-    EnterCriticalSection(&s.keyLock);
-    WindowKey key = s.keys.pop();
-    LeaveCriticalSection(&s.keyLock);
-    return key;
-}
-
-double windowTimer() { return performanceTimer(); }
-
-void windowSleep(int32_t milliseconds) { Sleep(milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0); }
+// The window thread pumps the events and fills the keyboard buffer itself.
+void pumpWindowEvents() {}
 
 void windowEnd(int32_t status) {
     Win32Window& s = state();

@@ -1,9 +1,9 @@
 // The window library on Xlib, for the screensaver: it draws into a window that another client
 // owns (a screensaver daemon's, the root window, any window by its id) or into a resizable
 // window of its own. The client area's pixels are an XImage, put on the window with
-// XShmPutImage where the server offers shared memory and with XPutImage where it does not. A
-// frame enlarged onto the whole window goes to the server at its own size instead, where the
-// server can enlarge it (x11_enlarge.h).
+// XShmPutImage where the server offers shared memory and with XPutImage where it does not
+// (x11_shared_memory.h). A frame enlarged onto the whole window goes to the server at its own
+// size instead, where the server can enlarge it (x11_enlarge.h).
 //
 // It never grabs the keyboard or the pointer and never changes the pointer: in another client's
 // window it asks only for structure and exposure events (size changes, destruction, parts to
@@ -13,19 +13,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/window/window_common.h"
 #include "platform/window/window_pixels.h"
 #include "platform/window/x11_enlarge.h"
+#include "platform/window/x11_shared_memory.h"
 
 namespace {
 
@@ -40,28 +35,20 @@ struct X11Window {
     int32_t width = 0, height = 0;  // the client area's size as last reported by the server
     GC gc = nullptr;
     Atom deleteWindow = 0;
-    // The client area's pixels: an XImage of imageWidth × imageHeight, in shared memory when
-    // `shared`; `direct` when its pixel format is 32-bit XRGB, else drawn in `staging` and
-    // converted pixel by pixel at the put.
-    XImage* image = nullptr;
-    XShmSegmentInfo segment{};
-    bool shared = false;
-    bool sharedTried = false;
-    bool sharedUsable = false;
+    // What MIT-SHM offers, asked when the window opens; Absent for good once the server could not
+    // attach a segment.
+    X11SharedMemory sharedMemory = X11SharedMemory::Absent;
+    // The client area's pixels: an image of imageWidth × imageHeight, `direct` when its pixel
+    // format is 32-bit XRGB, else drawn in `staging` and converted pixel by pixel at the put.
+    X11Image image;
     bool direct = false;
     int32_t imageWidth = 0, imageHeight = 0;
     std::vector<uint32_t> staging;
     bool enlarged = false;  // the last frame went through the enlarger, not the image
-    KeyBuffer keys;
 };
 
 X11Window& state() {
     static X11Window instance;
-    return instance;
-}
-
-X11Enlarger& enlarger() {
-    static X11Enlarger instance;
     return instance;
 }
 
@@ -70,27 +57,16 @@ HWND handle() { return reinterpret_cast<HWND>(&state()); }
 // The window was destroyed: whatever the server held on it went with it.
 void markGone() {
     state().gone = true;
-    enlarger().forgetWindow();
+    windowEnlarger().forgetWindow();
 }
 
-// Errors that the server reports for one request. A BadWindow or BadDrawable on our window means
-// that it is gone; a failed shared-memory attach means that the server cannot reach our memory
-// (another machine), and plain XPutImage serves instead.
-int lastErrorCode = 0;
-
+// Errors of requests outside a trap (x11_shared_memory.h): a BadWindow or BadDrawable on our
+// window means that it is gone.
 int onXError(Display*, XErrorEvent* error) {
-    lastErrorCode = error->error_code;
     X11Window& s = state();
     if ((error->error_code == BadWindow || error->error_code == BadDrawable) && error->resourceid == s.window)
         markGone();
     return 0;
-}
-
-// Xlib calls this when the connection breaks and ends the process if it returns. Nothing can be
-// released over a dead connection, so the process ends at once, with status 0 as every run ends.
-int onXIoError(Display*) {
-    std::fprintf(stderr, "%s: the connection to the display was lost\n", programName());
-    _exit(0);
 }
 
 bool connect() {
@@ -101,98 +77,26 @@ bool connect() {
     s.display = XOpenDisplay(nullptr);
     if (!s.display) return false;
     XSetErrorHandler(onXError);
-    XSetIOErrorHandler(onXIoError);
+    XSetIOErrorHandler(endOnDisplayLoss);
     return true;
-}
-
-[[noreturn]] void endWithoutDisplay(const char* reason) {
-    std::fprintf(stderr, "%s: no display could be opened: %s\n", programName(), reason);
-    windowEnd(0);
-}
-
-void freeImage() {
-    X11Window& s = state();
-    if (!s.image) return;
-    if (s.shared) {
-        XShmDetach(s.display, &s.segment);
-        XSync(s.display, False);
-        shmdt(s.segment.shmaddr);
-        s.image->data = nullptr;
-    }
-    XDestroyImage(s.image);
-    s.image = nullptr;
-    s.shared = false;
-    s.imageWidth = s.imageHeight = 0;
-}
-
-// A shared-memory image of the client area's size, or null when the server cannot attach it.
-XImage* makeSharedImage(int32_t width, int32_t height) {
-    X11Window& s = state();
-    XImage* image = XShmCreateImage(s.display, s.visual, unsigned(s.depth), ZPixmap, nullptr, &s.segment,
-                                    unsigned(width), unsigned(height));
-    if (!image) return nullptr;
-    s.segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
-    if (s.segment.shmid < 0) {
-        XDestroyImage(image);
-        return nullptr;
-    }
-    s.segment.shmaddr = image->data = static_cast<char*>(shmat(s.segment.shmid, nullptr, 0));
-    s.segment.readOnly = False;
-    bool attached = false;
-    if (s.segment.shmaddr != reinterpret_cast<char*>(-1)) {
-        XSync(s.display, False);
-        lastErrorCode = 0;
-        attached = XShmAttach(s.display, &s.segment);
-        XSync(s.display, False);
-        attached = attached && lastErrorCode == 0;
-    }
-    // Marked for removal now: the segment goes away when both sides have detached, even if this
-    // process is killed.
-    shmctl(s.segment.shmid, IPC_RMID, nullptr);
-    if (!attached) {
-        if (s.segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(s.segment.shmaddr);
-        image->data = nullptr;
-        XDestroyImage(image);
-        return nullptr;
-    }
-    return image;
-}
-
-XImage* makePlainImage(int32_t width, int32_t height) {
-    X11Window& s = state();
-    XImage* image = XCreateImage(s.display, s.visual, unsigned(s.depth), ZPixmap, 0, nullptr, unsigned(width),
-                                 unsigned(height), 32, 0);
-    if (!image) return nullptr;
-    image->data = static_cast<char*>(std::calloc(size_t(image->bytes_per_line) * size_t(height), 1));
-    if (!image->data) {
-        XDestroyImage(image);
-        return nullptr;
-    }
-    return image;
 }
 
 // The image at the client area's current size, made anew when the size changed.
 bool ensureImage() {
     X11Window& s = state();
-    if (s.image && s.imageWidth == s.width && s.imageHeight == s.height) return true;
-    freeImage();
+    if (s.image.image && s.imageWidth == s.width && s.imageHeight == s.height) return true;
+    freeImage(s.display, &s.image);
+    s.imageWidth = s.imageHeight = 0;
     if (s.width <= 0 || s.height <= 0) return false;
-    if (!s.sharedTried) {
-        s.sharedTried = true;
-        s.sharedUsable = XShmQueryExtension(s.display);
-    }
-    if (s.sharedUsable) {
-        s.image = makeSharedImage(s.width, s.height);
-        s.shared = s.image != nullptr;
-        if (!s.image) s.sharedUsable = false;
-    }
-    if (!s.image) s.image = makePlainImage(s.width, s.height);
-    if (!s.image) return false;
+    X11Attach shared = makeImage(s.display, s.visual, unsigned(s.depth), s.width, s.height,
+                                 s.sharedMemory != X11SharedMemory::Absent, &s.image);
+    if (shared == X11Attach::Refused) s.sharedMemory = X11SharedMemory::Absent;
+    XImage* image = s.image.image;
+    if (!image) return false;
     s.imageWidth = s.width;
     s.imageHeight = s.height;
-    s.direct = s.image->bits_per_pixel == 32 && s.image->red_mask == 0x00FF0000u &&
-               s.image->green_mask == 0x0000FF00u && s.image->blue_mask == 0x000000FFu &&
-               s.image->byte_order == LSBFirst && s.image->bytes_per_line % 4 == 0;
+    s.direct = image->bits_per_pixel == 32 && image->red_mask == 0x00FF0000u && image->green_mask == 0x0000FF00u &&
+               image->blue_mask == 0x000000FFu && image->byte_order == LSBFirst && image->bytes_per_line % 4 == 0;
     if (!s.direct) s.staging.assign(size_t(s.width) * size_t(s.height), 0);
     return true;
 }
@@ -201,8 +105,8 @@ bool ensureImage() {
 bool readAttributes() {
     X11Window& s = state();
     XWindowAttributes attributes{};
-    lastErrorCode = 0;
-    if (!XGetWindowAttributes(s.display, s.window, &attributes) || lastErrorCode != 0) return false;
+    X11ErrorTrap trap(s.display);
+    if (!XGetWindowAttributes(s.display, s.window, &attributes) || !trap.passed()) return false;
     s.visual = attributes.visual;
     s.depth = attributes.depth;
     s.width = attributes.width;
@@ -213,6 +117,7 @@ bool readAttributes() {
 void finishOpening() {
     X11Window& s = state();
     s.gc = XCreateGC(s.display, s.window, 0, nullptr);
+    s.sharedMemory = sharedMemoryOf(s.display);
     s.open = true;
     // From here a termination signal ends the run through the keyboard buffer, so that shutdown
     // releases everything.
@@ -227,13 +132,9 @@ WindowKey keyFor(XKeyEvent& event) {
     return extendedKey(static_cast<char>(event.keycode & 0x7F));
 }
 
-void putImage() {
+void putFrame() {
     X11Window& s = state();
-    if (s.shared)
-        XShmPutImage(s.display, s.window, s.gc, s.image, 0, 0, 0, 0, unsigned(s.imageWidth),
-                     unsigned(s.imageHeight), False);
-    else
-        XPutImage(s.display, s.window, s.gc, s.image, 0, 0, 0, 0, unsigned(s.imageWidth), unsigned(s.imageHeight));
+    putImage(s.display, s.window, s.gc, s.image);
     // The image is written again at the next frame: the server must be done with it first.
     XSync(s.display, False);
 }
@@ -242,12 +143,15 @@ void putImage() {
 void repaint() {
     X11Window& s = state();
     if (s.gone) return;
-    if (s.enlarged) enlarger().repaint(s.window);
-    else if (s.image) putImage();
+    if (s.enlarged) windowEnlarger().repaint(s.window);
+    else if (s.image.image) putFrame();
 }
 
-// Moves waiting events into the keyboard buffer and the size record, and repaints.
-void pumpEvents() {
+}  // namespace
+
+// The server's events: sizes, destruction, parts to repaint, and in our own window keys and the
+// close box. A window that is gone gives the close key.
+void pumpWindowEvents() {
     X11Window& s = state();
     if (!s.open) return;
     while (XPending(s.display) > 0) {
@@ -267,20 +171,17 @@ void pumpEvents() {
             if (event.xexpose.window == s.window && event.xexpose.count == 0) repaint();
             break;
         case KeyPress:
-            if (s.own) s.keys.push(keyFor(event.xkey));
+            if (s.own) pushWindowKey(keyFor(event.xkey));
             break;
         case ClientMessage:
             if (s.own && Atom(event.xclient.data.l[0]) == s.deleteWindow)
-                s.keys.push(extendedKey(windowCloseKeyCode));
+                pushWindowKey(extendedKey(windowCloseKeyCode));
             break;
         default: break;
         }
     }
-    if (s.gone) s.keys.push(extendedKey(windowCloseKeyCode));
-    if (takeSignal()) s.keys.push(extendedKey(windowCloseKeyCode));
+    if (s.gone) pushWindowKey(extendedKey(windowCloseKeyCode));
 }
-
-}  // namespace
 
 void windowDesktopSize(int32_t* width, int32_t* height) {
     bool known = connect();
@@ -297,7 +198,7 @@ bool windowOpen(int32_t width, int32_t height, int32_t, int32_t, uint32_t, int32
     X11Window& s = state();
     if (s.open) return false;
     if (!connect()) endWithoutDisplay("cannot connect to the X server");
-    if (width <= 0 || height <= 0) endWithoutDisplay("the requested size is empty");
+    endIfEmpty(width, height);
     int screen = DefaultScreen(s.display);
     s.visual = DefaultVisual(s.display, screen);
     s.depth = DefaultDepth(s.display, screen);
@@ -343,7 +244,7 @@ bool windowAttach(uint64_t id) {
 
 void windowClientSize(int32_t* width, int32_t* height) {
     X11Window& s = state();
-    pumpEvents();
+    pumpWindowEvents();
     if (width) *width = s.open ? s.width : 0;
     if (height) *height = s.open ? s.height : 0;
 }
@@ -366,23 +267,11 @@ void windowSetMousePointer(int32_t, int32_t, int32_t, int32_t) {
     // confined here.
 }
 
-WindowKey windowPollKey() {
-    pumpEvents();
-    return state().keys.pop();
-}
-
-double windowTimer() { return performanceTimer(); }
-
-void windowSleep(int32_t milliseconds) {
-    Sleep(milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0);
-    pumpEvents();
-}
-
 void windowEnd(int32_t status) {
     X11Window& s = state();
     if (s.display) {
-        enlarger().release();
-        freeImage();
+        windowEnlarger().release();
+        freeImage(s.display, &s.image);
         if (s.gc) XFreeGC(s.display, s.gc);
         if (s.own && s.window) XDestroyWindow(s.display, s.window);
         else if (s.window && !s.gone) XSelectInput(s.display, s.window, NoEventMask);
@@ -395,9 +284,10 @@ void windowEnd(int32_t status) {
 bool lockWindowPixels(HWND window, Surface* surface) {
     X11Window& s = state();
     if (!s.open || window != handle() || s.gone || !ensureImage()) return false;
+    XImage* image = s.image.image;
     if (s.direct)
-        *surface = Surface{reinterpret_cast<uint32_t*>(s.image->data), s.imageWidth, s.imageHeight,
-                           s.image->bytes_per_line / 4};
+        *surface =
+            Surface{reinterpret_cast<uint32_t*>(image->data), s.imageWidth, s.imageHeight, image->bytes_per_line / 4};
     else
         *surface = Surface{s.staging.data(), s.imageWidth, s.imageHeight, s.imageWidth};
     return true;
@@ -405,7 +295,8 @@ bool lockWindowPixels(HWND window, Surface* surface) {
 
 void unlockWindowPixels(HWND window) {
     X11Window& s = state();
-    if (!s.open || window != handle() || !s.image || s.gone) return;
+    XImage* image = s.image.image;
+    if (!s.open || window != handle() || !image || s.gone) return;
     if (!s.direct) {
         for (int32_t y = 0; y < s.imageHeight; ++y)
             for (int32_t x = 0; x < s.imageWidth; ++x) {
@@ -422,39 +313,32 @@ void unlockWindowPixels(HWND window) {
                     while ((mask >> (shift + bits)) & 1) ++bits;
                     return ((value16 >> (16 - bits)) << shift) & mask;
                 };
-                XPutPixel(s.image, x, y,
-                          place(colour.red, s.image->red_mask) | place(colour.green, s.image->green_mask) |
-                              place(colour.blue, s.image->blue_mask));
+                XPutPixel(image, x, y,
+                          place(colour.red, image->red_mask) | place(colour.green, image->green_mask) |
+                              place(colour.blue, image->blue_mask));
             }
     }
     else if (s.depth == 32) {
         // A window with an alpha channel would show the frame's fourth byte as transparency.
         for (int32_t y = 0; y < s.imageHeight; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(s.image->data + size_t(y) * size_t(s.image->bytes_per_line));
+            auto* row = reinterpret_cast<uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line));
             for (int32_t x = 0; x < s.imageWidth; ++x) row[x] |= 0xFF000000u;
         }
     }
-    putImage();
+    putFrame();
     s.enlarged = false;
-}
-
-// No box can be shown: the screensaver asks nothing. The text goes to stderr; the result is 0,
-// as for a box that could not be shown.
-int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
-    std::fprintf(stderr, "%s: %s: %s\n", programName(), caption ? caption : "", text ? text : "");
-    return 0;
 }
 
 bool lockEnlargedWindowPixels(HWND window, int32_t frameWidth, int32_t frameHeight, PixelRect to, Surface* frame) {
     X11Window& s = state();
     if (!s.open || window != handle() || s.gone) return false;
     if (to.left != 0 || to.top != 0 || to.right != s.width || to.bottom != s.height) return false;
-    return enlarger().lock(s.display, s.window, s.visual, s.width, s.height, frameWidth, frameHeight, frame);
+    return windowEnlarger().lock(s.display, s.window, s.visual, s.width, s.height, frameWidth, frameHeight, frame);
 }
 
 void unlockEnlargedWindowPixels(HWND window) {
     X11Window& s = state();
     if (!s.open || window != handle() || s.gone) return;
-    enlarger().present();
+    windowEnlarger().present();
     s.enlarged = true;
 }

@@ -5,12 +5,12 @@
 // transform and nearest sampling fills the window. Both Xlib window
 // back-ends use it: the screensaver's own and SDL's when its video driver is x11.
 #include <X11/Xlib.h>
-#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrender.h>
 
 #include <cstdint>
 
 #include "platform/gdi/surface.h"
+#include "platform/window/x11_shared_memory.h"
 
 class X11Enlarger {
 public:
@@ -43,35 +43,42 @@ public:
     void release();
 
 private:
+    // How frames reach the server, as far as known: each failure moves it down for good.
+    enum class State : uint8_t {
+        Unasked,        // the display not asked yet
+        Declined,       // no RENDER, no 32-bit pixels of depth 24, or a pixmap refused: the CPU enlarges
+        Connection,     // the frame is put into its pixmap through the connection
+        SharedImages,   // put from an image in shared memory
+        SharedPixmaps,  // drawn straight into a pixmap whose memory is shared
+    };
+
     bool ready(Display* display);
     bool makeWindowPicture(Window window, Visual* visual);
     bool makeFramePixmap(int32_t width, int32_t height);
-    bool attachSegment(size_t bytes);
-    void makeImage(int32_t width, int32_t height);
+    void lowerOnRefusal(X11Attach attach);
     void freeWindowPicture();
     void freeFramePixmap();
 
     Display* display_ = nullptr;
-    bool checked_ = false;  // whether display_ has RENDER and 32-bit pixels of depth 24 was asked
-    bool usable_ = false;
-    bool sharedUsable_ = false;   // MIT-SHM
-    bool sharedPixmaps_ = false;  // and pixmaps in shared memory
+    State state_ = State::Unasked;
     XRenderPictFormat* frameFormat_ = nullptr;
     // The window's picture.
     Window window_ = 0;
     Visual* visual_ = nullptr;
     Picture windowPicture_ = 0;
     int32_t windowWidth_ = 0, windowHeight_ = 0;
-    // The frame's pixmap at its own size and its picture; the pixmap's memory is the shared
-    // segment, or the frame is put into it from an image (in the segment, or our own memory).
+    // The frame's pixmap at its own size and its picture. The pixmap's memory is `segment_` when
+    // that is attached; else the frame is put into it from `image_`.
     Pixmap pixmap_ = 0;
     Picture framePicture_ = 0;
     GC gc_ = nullptr;
-    XImage* image_ = nullptr;
-    XShmSegmentInfo segment_{};
-    bool attached_ = false;  // segment_ is attached by the server
+    X11Segment segment_;
+    X11Image image_;
     char* pixels_ = nullptr;  // where the frame is copied to, rows `pitch_` bytes apart
     size_t pitch_ = 0;
     int32_t frameWidth_ = 0, frameHeight_ = 0;
     XFixed xStep_ = 0, yStep_ = 0;  // the frame picture's transform
 };
+
+// The enlarger of the process's one window, which both back-ends use.
+X11Enlarger& windowEnlarger();

@@ -1,26 +1,21 @@
-# The shared library of the tests that drive real X clients on a virtual display (Xvfb):
-# scripts/e2e-test, scripts/fault-test, scripts/wine-test, scripts/saver-test,
-# tests/install_test.sh and bench/cpu-use source it. It makes the scratch folder $work and ends every X server, window
-# manager and demo process started through it on every way out.
+# The generic part of the test drivers, sourced first by every one of them: the scratch folder
+# $work, logging and failing, one clock and one way to wait on it, processes, the driver's
+# command line and its cases, and the X helpers (Xvfb, a window manager, windows, keys,
+# screenshots). The demo's own helpers are in deluge-harness.sh beside it, which sources this.
 #
-# Before sourcing, a driver may set case_name (named in its log lines), census_tool (the
-# png-census program, for frame_census) and run_dir (the demo's working folder, for
-# start_deluge). A driver's cases are its functions case_NAME (with - for _ in NAME):
-# run_case runs one by name, and `DRIVER --list` prints their names, which is where CTest
-# takes its list from.
+# Every process started through these helpers is ended, and $work removed, on every way out.
+# The process under test is program_pid (started by the driver): a failure says how it ended,
+# and waiting for a window fails early once it has ended.
 
-title="The DELUGE v1.42 by QAX"
+repo_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 script_name=$(basename "$0")
-case_name=${case_name:-}
+case_name=""
 work=$(mktemp -d "${TMPDIR:-/tmp}/deluge-$script_name.XXXXXX")
-xvfb_pid="" jwm_pid="" deluge_pid="" xvfb_problem="" found_window="" main_window=""
+xvfb_pid="" jwm_pid="" program_pid="" xvfb_problem="" found_window=""
 # The files of $work whose last lines a failure prints; a driver may add its own.
-failure_logs=(deluge.err deluge.out xvfb.log jwm.log xdotool.log)
-
-# Processes started here get SIGTERM if the driver is killed outright (a ctest timeout), so
-# that no X server outlives it even when the EXIT trap cannot run.
-parent_death=()
-if setpriv --pdeathsig TERM true 2>/dev/null; then parent_death=(setpriv --pdeathsig TERM); fi
+failure_logs=(xvfb.log jwm.log xdotool.log)
+# Commands that the way out runs, the last added first: a driver adds its own (at_exit).
+exit_actions=()
 
 log() { echo "$script_name${case_name:+ $case_name}: $*"; }
 
@@ -28,10 +23,10 @@ log() { echo "$script_name${case_name:+ $case_name}: $*"; }
 fail() {
   echo "$script_name${case_name:+ $case_name}: FAIL: $*" >&2
   local file status=0
-  if [ -n "$deluge_pid" ] && ! alive "$deluge_pid"; then
-    wait "$deluge_pid" || status=$?
-    deluge_pid=""
-    echo "(the demo had ended with status $status)" >&2
+  if [ -n "$program_pid" ] && ! alive "$program_pid"; then
+    wait "$program_pid" || status=$?
+    program_pid=""
+    echo "(the program under test had ended with status $status)" >&2
   fi
   for file in "${failure_logs[@]}"; do
     if [ -s "$work/$file" ]; then
@@ -42,31 +37,14 @@ fail() {
   exit 1
 }
 
-# True while the process runs; false once it has ended, even before it is reaped.
-alive() {
-  local state
-  [ -n "${1:-}" ] || return 1
-  state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1) || return 1
-  [ -n "$state" ] && [ "$state" != Z ]
-}
+# at_exit COMMAND: a line of shell that the way out runs (stopping a process of the driver's).
+at_exit() { exit_actions+=("$1"); }
 
-# Ends a process: SIGTERM, then SIGKILL after 2 s.
-stop() {
-  local pid=${1:-} _
-  [ -n "$pid" ] || return 0
-  alive "$pid" || { wait "$pid" 2>/dev/null; return 0; }
-  kill -TERM "$pid" 2>/dev/null
-  for _ in $(seq 20); do alive "$pid" || break; sleep 0.1; done
-  alive "$pid" && kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  return 0
-}
-
-# A driver may define cleanup_hook for its own processes (Wine's server); it runs first.
 cleanup() {
+  local i
   trap - EXIT INT TERM
-  if declare -F cleanup_hook >/dev/null; then cleanup_hook; fi
-  stop "$deluge_pid"
+  for ((i = ${#exit_actions[@]} - 1; i >= 0; i--)); do eval "${exit_actions[i]}"; done
+  stop "$program_pid"
   stop "$jwm_pid"
   stop "$xvfb_pid"
   # A case may have made folders read-only.
@@ -83,16 +61,131 @@ need() {
   done
 }
 
-# Runs the driver's function case_NAME; --list prints the names of all of them.
+# --- the clock -------------------------------------------------------------------------------
+
+# The one clock of the drivers, in milliseconds.
+now_ms() {
+  local microseconds=${EPOCHREALTIME//[.,]/}
+  echo $((10#$microseconds / 1000))
+}
+
+# The milliseconds of a duration in seconds, whole or with decimals (2, 0.5, 2.25).
+ms_of() {
+  local whole=${1%.*} fraction=000
+  [[ $1 == *.* ]] && fraction=${1#*.}000
+  echo $((10#${whole:-0} * 1000 + 10#${fraction:0:3}))
+}
+
+# wait_until [-every SECONDS] SECONDS COMMAND...: runs COMMAND, every 0.05 s or as given, until
+# it succeeds (true) or SECONDS have passed (false); it runs at least once. COMMAND runs in this
+# shell: it may set variables, or fail the case when what it waits for can no longer come.
+wait_until() {
+  local wait_every=0.05 wait_deadline
+  if [ "$1" = -every ]; then wait_every=$2; shift 2; fi
+  wait_deadline=$(($(now_ms) + $(ms_of "$1")))
+  shift
+  until "$@"; do
+    [ "$(now_ms)" -lt "$wait_deadline" ] || return 1
+    sleep "$wait_every"
+  done
+}
+
+# holds SECONDS COMMAND...: COMMAND stays true for SECONDS, checked every 0.1 s; false as soon as
+# it is not.
+holds() {
+  local seconds=$1
+  shift
+  ! wait_until -every 0.1 "$seconds" not "$@"
+}
+not() { ! "$@"; }
+
+# --- processes -------------------------------------------------------------------------------
+
+# True while the process runs; false once it has ended, even before it is reaped.
+alive() {
+  local state
+  [ -n "${1:-}" ] || return 1
+  state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# Ends a process: SIGTERM, then SIGKILL after 2 s.
+stop() {
+  local pid=${1:-}
+  [ -n "$pid" ] || return 0
+  if alive "$pid"; then
+    kill -TERM "$pid" 2>/dev/null
+    wait_until -every 0.1 2 not alive "$pid" || kill -KILL "$pid" 2>/dev/null
+  fi
+  wait "$pid" 2>/dev/null
+  return 0
+}
+
+# Ends a process and every process below it (a daemon's helpers and the programs it started),
+# the lowest first.
+stop_tree() {
+  local child
+  [ -n "${1:-}" ] || return 0
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do stop_tree "$child"; done
+  stop "$1"
+}
+
+# Put last before a program, so that it gets SIGTERM if the driver is killed outright (a ctest
+# timeout) and no X server outlives it even when the way out cannot run. (A change of user or
+# group after it would clear the request again.)
+parent_death=()
+if setpriv --pdeathsig TERM true 2>/dev/null; then parent_death=(setpriv --pdeathsig TERM); fi
+
+# Put before a program, so that file modes bind it even when the driver runs as root, which
+# reads and writes anything: the program runs without the capabilities that override them.
+honour_modes=()
+if [ "$(id -u)" -eq 0 ]; then honour_modes=(setpriv --bounding-set -dac_override,-dac_read_search,-fowner); fi
+
+# --- the driver ------------------------------------------------------------------------------
+
+# driver_arguments USAGE ARGUMENTS...: the driver's command line, checked against its usage
+# (CASE|--list, then the further arguments, those from the first in brackets on optional):
+# sets case_name, or prints the usage and ends with status 2. --list takes nothing further.
+driver_arguments() {
+  local usage=$1 words required=0 word
+  shift
+  read -r -a words <<<"$usage"
+  for word in "${words[@]:1}"; do [[ $word == \[* ]] && break; required=$((required + 1)); done
+  case_name=${1:-}
+  if [ -z "$case_name" ] || { [ "$case_name" = --list ] && [ $# -gt 1 ]; } ||
+    { [ "$case_name" != --list ] && { [ $# -le $required ] || [ $# -gt ${#words[@]} ]; }; }; then
+    echo "usage: $0 $usage" >&2
+    exit 2
+  fi
+}
+
+# folder_argument VARIABLE FOLDER [HINT]: sets VARIABLE to the folder's absolute path, or ends
+# the driver saying that there is no such folder (and the hint: how to make it).
+folder_argument() {
+  local absolute
+  if [ "$case_name" = --list ]; then printf -v "$1" %s "$2"; return 0; fi
+  absolute=$(cd "$2" 2>/dev/null && pwd) || { echo "$script_name: no folder $2${3:+ ($3)}" >&2; exit 1; }
+  printf -v "$1" %s "$absolute"
+}
+
+# need_built FILE...: each file exists and is executable, or the case fails (build first).
+need_built() {
+  local file
+  [ "$case_name" != --list ] || return 0
+  for file in "$@"; do [ -x "$file" ] || fail "no executable $file (build first)"; done
+}
+
+# Runs the driver's function case_NAME for case_name; --list prints the names of all of them.
 run_case() {
-  local name=$1
-  if [ "$name" = --list ]; then
+  if [ "$case_name" = --list ]; then
     declare -F | awk '$3 ~ /^case_/ {name = substr($3, 6); gsub(/_/, "-", name); print name}'
     exit 0
   fi
-  declare -F "case_${name//-/_}" >/dev/null ||
-    { echo "$script_name: no case '$name'; the cases: $(run_case --list | tr '\n' ' ')" >&2; exit 2; }
-  "case_${name//-/_}"
+  declare -F "case_${case_name//-/_}" >/dev/null || {
+    echo "$script_name: no case '$case_name'; the cases: $(case_name=--list run_case | tr '\n' ' ')" >&2
+    exit 2
+  }
+  "case_${case_name//-/_}"
   log "PASS"
 }
 
@@ -115,25 +208,22 @@ start_xvfb() {
 
 # Sets xvfb_pid and DISPLAY, or xvfb_problem to what went wrong.
 try_xvfb() {
-  local screen=$1 deadline=$((SECONDS + 15)) number=""
+  local screen=$1 number
   shift
   : >"$work/display"
   "${parent_death[@]}" Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp -noreset "$@" \
     9>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  while [ -z "$number" ]; do
-    alive "$xvfb_pid" || { xvfb_problem="Xvfb ended at start-up"; return 1; }
-    [ $SECONDS -lt $deadline ] || { xvfb_problem="Xvfb did not report a display within 15 s"; return 1; }
-    sleep 0.05
-    number=$(head -n 1 "$work/display" 2>/dev/null)
-  done
+  wait_until 15 xvfb_reported || { xvfb_problem="Xvfb did not report a display within 15 s"; return 1; }
+  number=$(head -n 1 "$work/display")
+  [ -n "$number" ] || { xvfb_problem="Xvfb ended at start-up"; return 1; }
   export DISPLAY=":$number"
   xdpyinfo >/dev/null 2>&1 || { xvfb_problem="cannot connect to Xvfb on $DISPLAY"; return 1; }
 }
+xvfb_reported() { [ -s "$work/display" ] || ! alive "$xvfb_pid"; }
 
 # Starts jwm without a tray or menu, and waits until it manages the screen.
 start_jwm() {
-  local deadline=$((SECONDS + 10))
   cat >"$work/jwmrc" <<'EOF'
 <?xml version="1.0"?>
 <JWM>
@@ -142,12 +232,12 @@ start_jwm() {
 EOF
   HOME=$work "${parent_death[@]}" jwm -f "$work/jwmrc" >"$work/jwm.log" 2>&1 &
   jwm_pid=$!
-  while [ $SECONDS -lt $deadline ]; do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    alive "$jwm_pid" || fail "jwm ended at start-up"
-    sleep 0.05
-  done
-  fail "jwm did not take the screen within 10 s"
+  wait_until 10 jwm_manages || fail "jwm did not take the screen within 10 s"
+}
+jwm_manages() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+  alive "$jwm_pid" || fail "jwm ended at start-up"
+  return 1
 }
 
 # Ends the window manager, if any, and the X server.
@@ -168,27 +258,23 @@ window_id() {
   xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\":" 'index($0, " " name " ") {id = $1} END {print id}'
 }
 
-# Waits for a window of this name; sets found_window. Fails early if the demo has ended.
+# Waits for a window of this name; sets found_window. Fails early if the program under test has
+# ended.
 wait_window() {
-  local name=$1 seconds=$2 deadline=$((SECONDS + $2))
-  found_window=""
-  while [ $SECONDS -lt $deadline ]; do
-    found_window=$(window_id "$name")
-    [ -n "$found_window" ] && return 0
-    alive "$deluge_pid" || fail "the demo ended before a window \"$name\" appeared"
-    sleep 0.05
-  done
-  fail "no window \"$name\" appeared within $seconds s"
+  wait_until "$2" window_found "$1" || fail "no window \"$1\" appeared within $2 s"
+}
+window_found() {
+  found_window=$(window_id "$1")
+  [ -n "$found_window" ] && return 0
+  [ -z "$program_pid" ] || alive "$program_pid" || fail "the program ended before a window \"$1\" appeared"
+  return 1
 }
 
 # Waits until no window of this name is left.
 wait_gone() {
-  local name=$1 deadline=$((SECONDS + 5))
-  while [ -n "$(window_id "$name")" ]; do
-    [ $SECONDS -lt $deadline ] || fail "the window \"$name\" stayed open"
-    sleep 0.05
-  done
+  wait_until 5 not window_named "$1" || fail "the window \"$1\" stayed open"
 }
+window_named() { [ -n "$(window_id "$1")" ]; }
 
 # WxH+X+Y of a window's client area, absolute.
 window_geometry() {
@@ -198,17 +284,21 @@ window_geometry() {
     END {if (w != "") printf "%sx%s+%s+%s\n", w, h, x, y}'
 }
 
+# wait_geometry WINDOW WxH+X+Y: waits up to 5 s until the window's client area is there.
+wait_geometry() {
+  wait_until -every 0.1 5 has_geometry "$1" "$2" ||
+    fail "the window's client area is $(window_geometry "$1"), expected $2"
+}
+has_geometry() { [ "$(window_geometry "$1")" = "$2" ]; }
+
 # Waits until the window's map state is the given one (IsViewable, IsUnMapped).
 wait_map_state() {
-  local window=$1 state=$2 deadline=$((SECONDS + 5))
-  until xwininfo -id "$window" 2>/dev/null | grep -q "Map State: $state"; do
-    [ $SECONDS -lt $deadline ] || fail "the window $window did not reach map state $state within 5 s"
-    sleep 0.05
-  done
+  wait_until 5 has_map_state "$1" "$2" || fail "the window $1 did not reach map state $2 within 5 s"
 }
+has_map_state() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: $2"; }
 
 # Sends a key press and release; xdotool's own chatter goes to a log that a failure prints.
-# An error is not fatal: the demo may end on the press and take its window away before the
+# An error is not fatal: the program may end on the press and take its window away before the
 # release reaches it. What the key must do is checked afterwards. (Wine takes a key sent to the
 # window this way; a plain xdotool key does not reach it.)
 send_key() {
@@ -228,132 +318,4 @@ screenshot() {
   mkdir -p "$(dirname "$file")" || fail "cannot create $(dirname "$file")"
   xwd -silent "$@" | convert xwd:- -alpha off png:"$file" || fail "screenshot ($*) failed"
   log "screenshot: $file"
-}
-
-# frame_census FILE SCALE [native|wine]: the pixel classes of a screenshot of the demo's frame
-# as the given renderer draws it (tests/tools/png_census.h), read into census_* variables.
-frame_census() {
-  local file=$1 scale=$2 renderer=${3:-native} counts
-  [ -x "${census_tool:-}" ] || fail "no png-census program '${census_tool:-}' (build first)"
-  counts=$("$census_tool" --scale "$scale" --renderer "$renderer" "$file") || fail "cannot read the pixels of $file"
-  read -r census_width census_height census_light_in census_light_out census_outside census_hatch_on \
-    census_places census_hatch_off census_uneven <<<"$counts"
-  log "pixels of $file: size ${census_width}x$census_height, light in the label $census_light_in," \
-    "light elsewhere $census_light_out of $census_outside, hatch on $census_hatch_on of $census_places" \
-    "places, hatch off the pattern $census_hatch_off, pixels unlike their ${scale}x$scale block $census_uneven"
-}
-
-# --- the demo --------------------------------------------------------------------------------
-
-# start_program FOLDER COMMAND...: starts a program of the demo in that folder, its output in
-# $work/deluge.out and deluge.err, and sets deluge_pid. SIGINT and SIGTERM are reset to their
-# defaults, as in a terminal (a background job of a script would otherwise start with SIGINT
-# ignored). Sound goes to a file (deluge_audio, default $work/audio.raw) so that no sound device
-# is needed. A case may set deluge_env to arguments of env (-u NAME first, then NAME=VALUE) and
-# deluge_wrapper to a command that runs the program.
-deluge_env=() deluge_wrapper=() deluge_audio=$work/audio.raw
-start_program() {
-  local folder=$1
-  shift
-  (
-    cd "$folder" || exit 127
-    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$deluge_audio"
-    exec env --default-signal=INT,TERM "${deluge_env[@]}" "${parent_death[@]}" "${deluge_wrapper[@]}" "$@"
-  ) >"$work/deluge.out" 2>"$work/deluge.err" &
-  deluge_pid=$!
-}
-
-# The demo built for Linux, in its working folder run_dir.
-start_deluge() { start_program "$run_dir" ./deluge; }
-
-# Waits until the main window is up for good: the same id, viewable, in two looks 0.3 s apart.
-# (The first frame may replace the window that SDL created first.) Sets main_window.
-wait_main_window() {
-  local deadline=$((SECONDS + 10)) previous=""
-  wait_window "$title" 10
-  while [ $SECONDS -lt $deadline ]; do
-    main_window=$(window_id "$title")
-    if [ -n "$main_window" ] && [ "$main_window" = "$previous" ] &&
-      xwininfo -id "$main_window" 2>/dev/null | grep -q 'Map State: IsViewable'; then
-      return 0
-    fi
-    alive "$deluge_pid" || fail "the demo ended while its window was opening"
-    previous=$main_window
-    sleep 0.3
-  done
-  fail "the window \"$title\" did not settle within 10 s"
-}
-
-# maps_shared_segment PID WIDTHxHEIGHT: whether the process has a shared-memory segment (MIT-SHM)
-# mapped of the size of an image of that many 32-bit pixels, rounded up to whole pages: what a
-# frame crosses to the X server through.
-maps_shared_segment() {
-  local range bytes=$((${2%x*} * ${2#*x} * 4))
-  for range in $(awk '/SYSV/ {print $1}' "/proc/$1/maps" 2>/dev/null); do
-    [ $((16#${range#*-} - 16#${range%-*})) -eq $(((bytes + 4095) / 4096 * 4096)) ] && return 0
-  done
-  return 1
-}
-
-# Answers the start-up question with a key: Return (Yes) or Escape (No).
-answer_question() {
-  local key=$1
-  wait_window "Question" 15
-  send_key "$found_window" "$key" "the question box"
-  wait_gone "Question"
-}
-
-# Waits up to the given seconds for the demo to end and checks that it ended with status 0
-# and a clean shutdown.
-expect_clean_exit() {
-  local seconds=$1 what=$2 deadline status=0
-  deadline=$(($(date +%s%N) + seconds * 1000000000))
-  while alive "$deluge_pid"; do
-    [ "$(date +%s%N)" -lt "$deadline" ] || fail "the demo still runs ${seconds} s after $what"
-    sleep 0.05
-  done
-  wait "$deluge_pid" || status=$?
-  deluge_pid=""
-  [ "$status" -eq 0 ] || fail "the demo ended with status $status after $what (expected 0)"
-  if grep -q 'graphics objects at exit' "$work/deluge.err"; then
-    fail "the demo left graphics objects unreleased after $what"
-  fi
-}
-
-# Checks a screenshot of the running demo: its size, the label, the hatch showing through
-# between the rain's trails, a frame that is not washed out, and at scale 2 and up that each frame
-# pixel is a block of the screen.
-check_frame() {
-  local file=$1 scale=$2 size=$3
-  frame_census "$file" "$scale" native
-  [ "${census_width}x$census_height" = "$size" ] || fail "$file is ${census_width}x$census_height, expected $size"
-  [ "$census_light_in" -ge $((5 * scale * scale)) ] ||
-    fail "the fps label is missing: $census_light_in light pixels in its rectangle"
-  [ $((census_light_out * 100)) -lt $((census_outside * 3)) ] ||
-    fail "the frame is washed out: $census_light_out of $census_outside pixels outside the label are light"
-  [ $((census_hatch_on * 5)) -ge $((census_places * 2)) ] ||
-    fail "the hatch is missing: $census_hatch_on of its $census_places places are dark green"
-  [ "$census_hatch_off" -eq 0 ] || fail "$census_hatch_off dark green hatch pixels lie off the 25% pattern"
-  [ "$census_uneven" -eq 0 ] ||
-    fail "$census_uneven pixels differ from their ${scale}x$scale block: the frame is not enlarged by $scale"
-}
-
-# Starts full screen on a 1366x768 screen under jwm and waits until the window covers it; any
-# arguments go to the X server.
-start_fullscreen() {
-  local deadline geometry=""
-  need Xvfb xdpyinfo xwininfo xprop xdotool jwm xwd convert
-  start_xvfb 1366x768x24 "$@"
-  start_jwm
-  start_deluge
-  answer_question Return
-  wait_main_window
-  deadline=$((SECONDS + 5))
-  while [ $SECONDS -lt $deadline ]; do
-    geometry=$(window_geometry "$(window_id "$title")")
-    [ "$geometry" = 1366x768+0+0 ] && return 0
-    sleep 0.1
-  done
-  fail "the full-screen window is $geometry, expected 1366x768+0+0"
 }

@@ -5,7 +5,11 @@
 // the frame back.
 //
 //   x-enlarge-check render   the server has RENDER: whole factors go through it, exactly; the
-//                            rest is declined with the window untouched
+//                            rest is declined with the window untouched. Then MIT-SHM fails
+//                            once (no segment, no mapping, the server cannot attach it): the
+//                            frame still arrives exactly, a failure of this process leaves
+//                            MIT-SHM to the next frame size, a refusal by the server ends it, and
+//                            no segment is left behind
 //   x-enlarge-check cpu      the server lacks RENDER: every case is declined, nothing drawn
 //
 // One line per case; status 1 when any case fails, 2 on bad usage or no display.
@@ -14,9 +18,15 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/shm.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/window/x11_enlarge.h"
@@ -102,18 +112,40 @@ long differences(Display* display, Window window, const Case& c, const uint32_t*
     return count;
 }
 
+// Every byte random, the fourth too: the window's alpha must not come from it.
+void fillRandom(const TestLayer& frame, unsigned& seed) {
+    for (int i = 0; i < frame.width * frame.height; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        frame.pixels()[i] = seed;
+    }
+}
+
+// Hands the frame's rectangle to the enlarger for the window, as StretchBlt draws it there; true
+// when the enlarger took it.
+bool enlarge(Display* display, X11Enlarger& enlarger, Window window, Visual* visual, const Case& c,
+             const TestLayer& frame) {
+    Surface shown;
+    int32_t width = c.from.right - c.from.left, height = c.from.bottom - c.from.top;
+    if (!enlarger.lock(display, window, visual, c.windowWidth, c.windowHeight, width, height, &shown)) return false;
+    for (int32_t y = 0; y < height; ++y)
+        std::memcpy(shown.row(y), &frame.at(c.from.left, c.from.top + y), size_t(width) * 4);
+    enlarger.present();
+    return true;
+}
+
+// What StretchBlt makes of the frame's rectangle on the window.
+void stretch(const TestLayer& frame, const Case& c, const TestLayer& reference) {
+    StretchBlt(reference.dc, 0, 0, c.windowWidth, c.windowHeight, frame.dc, c.from.left, c.from.top,
+               c.from.right - c.from.left, c.from.bottom - c.from.top, SRCCOPY);
+}
+
 bool run(Display* display, const Case& c, bool render, unsigned& seed) {
     char name[64];
     std::snprintf(name, sizeof name, "%dx%d -> %dx%d%s", c.from.right - c.from.left, c.from.bottom - c.from.top,
                   c.windowWidth, c.windowHeight, c.alpha ? " (alpha)" : "");
     TestLayer frame(c.frameWidth, c.frameHeight), reference(c.windowWidth, c.windowHeight);
-    // Every byte random, the fourth too: the window's alpha must not come from it.
-    for (int i = 0; i < c.frameWidth * c.frameHeight; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        frame.pixels()[i] = seed;
-    }
-    StretchBlt(reference.dc, 0, 0, c.windowWidth, c.windowHeight, frame.dc, c.from.left, c.from.top,
-               c.from.right - c.from.left, c.from.bottom - c.from.top, SRCCOPY);
+    fillRandom(frame, seed);
+    stretch(frame, c, reference);
 
     Visual* visual = nullptr;
     Window window = makeWindow(display, c, &visual);
@@ -123,15 +155,7 @@ bool run(Display* display, const Case& c, bool render, unsigned& seed) {
     }
     paintMarker(display, window, c);
     X11Enlarger enlarger;
-    // The frame's rectangle drawn into what the enlarger hands out, as StretchBlt draws it there.
-    Surface shown;
-    int32_t width = c.from.right - c.from.left, height = c.from.bottom - c.from.top;
-    bool enlarged = enlarger.lock(display, window, visual, c.windowWidth, c.windowHeight, width, height, &shown);
-    if (enlarged) {
-        for (int32_t y = 0; y < height; ++y)
-            std::memcpy(shown.row(y), &frame.at(c.from.left, c.from.top + y), size_t(width) * 4);
-        enlarger.present();
-    }
+    bool enlarged = enlarge(display, enlarger, window, visual, c, frame);
     bool wanted = render && c.whole;
     std::string first;
     bool ok = enlarged == wanted;
@@ -154,6 +178,87 @@ bool run(Display* display, const Case& c, bool render, unsigned& seed) {
     return ok;
 }
 
+// MIT-SHM failing once, on demand: the linker sends the program's calls of shmget, shmat and
+// XShmAttach (the enlarger's included) to the __wrap_ functions below, which fail the next call
+// of the armed one and count the segments mapped.
+enum class Fault { Unarmed, NoSegment, NoMapping, ServerCannotAttach };
+Fault armed = Fault::Unarmed;
+int segmentsMapped = 0;
+
+bool take(Fault fault) {
+    if (armed != fault) return false;
+    armed = Fault::Unarmed;
+    return true;
+}
+
+// Segments that this process made and that are still there.
+int segmentsLeft() {
+    std::ifstream table("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(table, line);  // the heading
+    int count = 0;
+    while (std::getline(table, line)) {
+        long key = 0, id = 0, perms = 0, creator = 0;
+        unsigned long size = 0;
+        std::istringstream fields(line);
+        if (fields >> key >> id >> perms >> size >> creator && creator == long(getpid())) ++count;
+    }
+    return count;
+}
+
+struct FaultCase {
+    Fault fault;
+    const char* name;
+    bool sharedAfter;  // the next frame size crosses through shared memory again
+};
+
+const FaultCase faultCases[] = {
+    {Fault::NoSegment, "no segment to be had", true},
+    {Fault::NoMapping, "the segment cannot be mapped", true},
+    {Fault::ServerCannotAttach, "the server cannot attach the segment", false},
+};
+
+// A frame of 160 x 100 with the fault armed, then one of 80 x 50, each onto a window of 320 x 200.
+bool runFault(Display* display, const FaultCase& f, unsigned& seed) {
+    const Case first{160, 100, {0, 0, 160, 100}, 320, 200, true, false};
+    const Case second{80, 50, {0, 0, 80, 50}, 320, 200, true, false};
+    Visual* visual = nullptr;
+    Window window = makeWindow(display, first, &visual);
+    X11Enlarger enlarger;
+    std::string text;
+    bool ok = true;
+    int mappedBefore = 0;
+    for (const Case* c : {&first, &second}) {
+        TestLayer frame(c->frameWidth, c->frameHeight), reference(c->windowWidth, c->windowHeight);
+        fillRandom(frame, seed);
+        stretch(frame, *c, reference);
+        paintMarker(display, window, *c);
+        if (c == &first) armed = f.fault;
+        mappedBefore = segmentsMapped;
+        bool enlarged = enlarge(display, enlarger, window, visual, *c, frame);
+        std::string where;
+        long wrong = differences(display, window, *c, reference.pixels(), &where);
+        char line[160];
+        std::snprintf(line, sizeof line, "%s%dx%d %s, %ld pixels differ%s%s", c == &first ? "" : "; then ",
+                      c->frameWidth, c->frameHeight, enlarged ? "enlarged by the server" : "declined", wrong,
+                      where.empty() ? "" : ", ", where.c_str());
+        text += line;
+        ok = ok && enlarged && wrong == 0;
+    }
+    bool sharedAgain = segmentsMapped > mappedBefore;
+    bool faultHit = armed == Fault::Unarmed;
+    armed = Fault::Unarmed;
+    enlarger.release();
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    int left = segmentsLeft();
+    ok = ok && faultHit && sharedAgain == f.sharedAfter && left == 0;
+    std::printf("%s: %s; %s; %d segments left%s%s\n", f.name, text.c_str(),
+                sharedAgain ? "shared memory again" : "no shared memory since", left,
+                faultHit ? "" : "; the fault was never hit", ok ? "" : ": FAIL");
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,6 +275,40 @@ int main(int argc, char** argv) {
     unsigned seed = 1;
     bool ok = true;
     for (const Case& c : cases) ok = run(display, c, render, seed) && ok;
+    if (render)
+        for (const FaultCase& f : faultCases) ok = runFault(display, f, seed) && ok;
     XCloseDisplay(display);
     return ok ? 0 : 1;
+}
+
+extern "C" {
+int __real_shmget(key_t key, size_t size, int flags);
+void* __real_shmat(int id, const void* address, int flags);
+Bool __real_XShmAttach(Display* display, XShmSegmentInfo* info);
+
+int __wrap_shmget(key_t key, size_t size, int flags) {
+    if (take(Fault::NoSegment)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return __real_shmget(key, size, flags);
+}
+
+void* __wrap_shmat(int id, const void* address, int flags) {
+    if (take(Fault::NoMapping)) {
+        errno = ENOMEM;
+        return reinterpret_cast<void*>(-1);
+    }
+    void* memory = __real_shmat(id, address, flags);
+    if (memory != reinterpret_cast<void*>(-1)) ++segmentsMapped;
+    return memory;
+}
+
+// A server on another machine cannot reach the segment it is named: this one is named none.
+Bool __wrap_XShmAttach(Display* display, XShmSegmentInfo* info) {
+    if (!take(Fault::ServerCannotAttach)) return __real_XShmAttach(display, info);
+    XShmSegmentInfo unreachable = *info;
+    unreachable.shmid = -1;
+    return __real_XShmAttach(display, &unreachable);
+}
 }

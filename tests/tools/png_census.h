@@ -1,5 +1,5 @@
 // Pixel classes of a screenshot of the running demo, for the X-driven tests' checks of what the
-// window shows (tests/harness/x-harness.sh, check_frame).
+// window shows (tests/harness/deluge-harness.sh, check_frame).
 #pragma once
 
 #include <cstdint>
