@@ -9,8 +9,6 @@
 // with nearest sampling, as X RENDER does on Linux; leaving full screen (Escape, which browsers
 // keep for themselves) puts the close key into the keyboard buffer. windowAttach(0) takes the
 // whole viewport, followed as it changes size and taking no keys: the page of a live wallpaper.
-#include <emscripten.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
