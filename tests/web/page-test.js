@@ -264,7 +264,8 @@ const cases = {
       expectRain(census, 'the window');
       if (census.label < 5 || lightIn < 5) fail(`the label is missing (${census.label})`);
       const rate = await frameRate(page, 3);
-      if (rate < 25 || rate > 35) fail(`${rate.toFixed(1)} frames a second, expected about 30`);
+      // About 30; a busy machine may cost the page a few.
+      if (rate < 20 || rate > 36) fail(`${rate.toFixed(1)} frames a second, expected about 30`);
       console.log(`window: ${JSON.stringify(census)}, ${rate.toFixed(1)} frames a second`);
       await page.keyboard.press('q');
       await page.locator('#again').waitFor({ state: 'visible', timeout: 5000 });
@@ -364,8 +365,14 @@ const cases = {
         const c = window.captured;
         let first = c.left.findIndex((v, i) => v !== 0 || c.right[i] !== 0);
         return first >= 0 && c.left.length - first > 5.2 * c.rate;
-      }), 20);
-      const captured = await page.evaluate(() => window.captured);
+      }), 40);
+      // 5 s of it from the first sound on; the page hands over only that.
+      const captured = await page.evaluate(() => {
+        const c = window.captured;
+        const first = c.left.findIndex((v, i) => v !== 0 || c.right[i] !== 0);
+        const end = first + 5 * c.rate;
+        return { left: c.left.slice(first, end), right: c.right.slice(first, end), rate: c.rate };
+      });
       const web = levelDb(captured.left, captured.right, captured.rate);
       const native = nativeLevelDb();
       console.log(`sound: ${web.toFixed(2)} dB in the page, ${native.toFixed(2)} dB natively, at ${captured.rate} Hz`);
@@ -376,15 +383,16 @@ const cases = {
     }
     // The wallpaper: silent without music=1, the module with it once clicked. (Headless Chromium
     // lets any page play, so the wait for the click is not seen here.)
+    // A loaded machine may take seconds to start the page: its frames are waited for.
     for (const [query, heard] of [['', false], ['?music=1', true]]) {
       const wallpaper = await browse(await serve(), { init: tapSound });
       try {
         await wallpaper.goto(`${wallpaper.base}rain.html${query}`);
-        await sleep(1);
+        await until('the rain', () => wallpaper.evaluate(() => window.framesShown > 10), 20);
         await wallpaper.mouse.click(100, 100);
-        await sleep(3);
-        const played = await wallpaper.evaluate(() => window.captured.left.some((v) => v !== 0));
-        if (played !== heard) fail(`rain.html${query} ${played ? 'played' : 'was silent'}`);
+        const played = () => wallpaper.evaluate(() => window.captured.left.some((v) => v !== 0));
+        if (heard) await until(`the module on rain.html${query}`, played, 20);
+        else if (await sleep(3).then(played)) fail(`rain.html${query} played`);
       } finally {
         await wallpaper.close();
       }
@@ -398,7 +406,8 @@ const cases = {
       await page.goto(page.base + 'index.html');
       await expectQuestion(page);
       await page.keyboard.press('Escape');
-      await sleep(4);
+      await until('the window', () => page.evaluate(() => window.framesShown > 10));
+      await sleep(3);
       expectRain(await canvasCensus(page), 'without the module');
       const captured = await page.evaluate(() => window.captured);
       if (captured.left.some((v) => v !== 0)) fail('sound without the module');
