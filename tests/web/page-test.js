@@ -346,7 +346,13 @@ const cases = {
       await page.goto(`${page.base}rain.html?scale=12&fps=maybe`);
       await until('the rain at the default scale', () => page.evaluate(() => document.getElementById('canvas').width === 640));
       await sleep(2);
-      if ((await canvasCensus(page)).label !== 0) fail('a bad fps value showed the label');
+      // Where a head crosses a highlighted trail the OR of the two can be near white in the
+      // label's rectangle for a frame or two: a label would be there in every look.
+      let looks = 0;
+      while ((await canvasCensus(page)).label !== 0) {
+        if (++looks === 5) fail('a bad fps value showed the label');
+        await sleep(0.3);
+      }
     } finally {
       await page.close();
     }
