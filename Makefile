@@ -57,10 +57,10 @@ windows-dist: windows
 	@cmake --build $(WINDOWS_BUILD_DIR) --target windows-dist
 
 # The Windows build and its zip tested under Wine (CTest's wine.*), compared with the Linux
-# build; at most 5 minutes once built.
+# build; at most 7 minutes once built (about 2.5 on an idle machine).
 test-windows: build windows-dist
 	@scripts/install-deps wine
-	timeout -k 10 300 ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure
+	timeout -k 10 420 ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/: any
 # report fails the test. Leaks inside other libraries are suppressed by tests/lsan.supp. The
