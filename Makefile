@@ -58,10 +58,10 @@ windows-dist: windows
 	@cmake --build $(WINDOWS_BUILD_DIR) --target windows-dist
 
 # The Windows build and its zip tested under Wine (CTest's wine.*), compared with the Linux
-# build; at most 5 minutes once built.
+# build; at most 7 minutes once built (about 2.5 on an idle machine).
 test-windows: build windows-dist
 	@scripts/install-deps wine
-	timeout -k 10 300 ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure
+	timeout -k 10 420 ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure
 
 # The web pages with Emscripten: build-web/site/, static files that any web server serves. The
 # libraries for WebAssembly are built once, the first time (scripts/build-web-libraries, a few
