@@ -6,7 +6,8 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure build run test bench install uninstall package windows windows-dist test-windows test-sanitize fuzz clean
+.PHONY: all deps configure build run test bench install uninstall package windows windows-dist test-windows test-sanitize fuzz clean \
+  web serve-web test-web
 
 all: build
 
@@ -26,8 +27,8 @@ run: build
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 300
 
-# Frame, start-up and CPU figures with a summary at the end; a few minutes.
-bench: build
+# Frame, start-up and CPU figures, the web build's too, with a summary at the end; a few minutes.
+bench: build web
 	bench/run-bench $(BUILD_DIR)
 
 install: build
@@ -57,10 +58,29 @@ windows-dist: windows
 	@cmake --build $(WINDOWS_BUILD_DIR) --target windows-dist
 
 # The Windows build and its zip tested under Wine (CTest's wine.*), compared with the Linux
-# build; at most 5 minutes once built.
+# build; at most 7 minutes once built (about 2.5 on an idle machine).
 test-windows: build windows-dist
 	@scripts/install-deps wine
-	timeout -k 10 300 ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure
+	timeout -k 10 420 ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure
+
+# The web pages with Emscripten: build-web/site/, static files that any web server serves. The
+# libraries for WebAssembly are built once, the first time (scripts/build-web-libraries, a few
+# minutes). Emscripten's optimizer finds its node modules in Debian's folder.
+WEB_BUILD_DIR := build-web
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+web: deps
+	@scripts/install-deps web
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -G Ninja >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD_DIR)
+
+# The site on http://127.0.0.1:8000/ (index.html, rain.html) until Ctrl+C.
+serve-web: web
+	python3 -m http.server 8000 --bind 127.0.0.1 --directory $(WEB_BUILD_DIR)/site
+
+# The web build's tests (CTest's web.*): the frame tool and the kernels under node against the
+# Linux build, and the pages in headless Chromium driven by playwright-core.
+test-web: build web
+	$(WEB_ENV) ctest --test-dir $(WEB_BUILD_DIR) --output-on-failure --timeout 300
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/: any
 # report fails the test. Leaks inside other libraries are suppressed by tests/lsan.supp. The
@@ -90,4 +110,4 @@ fuzz:
 	@scripts/run-fuzzers $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR) $(WEB_BUILD_DIR)

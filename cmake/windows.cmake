@@ -15,19 +15,39 @@ set(DELUGE_LINUX_BUILD_DIR ${PROJECT_SOURCE_DIR}/build CACHE PATH "The Linux bui
 add_library(deluge_platform_win32 STATIC
   platform/window/window_common.cpp
   platform/window/window_clock.cpp
-  platform/window/window_win32.cpp)
+  platform/window/window_win32.cpp
+  platform/win32/saver_settings_dialog.cpp
+  platform/win32/user_settings_win32.cpp)
 deluge_target_options(deluge_platform_win32)
-target_link_libraries(deluge_platform_win32 PUBLIC user32 gdi32 gdiplus ole32 kernel32 winmm)
+target_link_libraries(deluge_platform_win32 PUBLIC user32 gdi32 gdiplus ole32 kernel32 winmm advapi32)
 
-# The demo, with its icon and version in its resources, in build-win32/run/ beside our fmod.dll.
+# The icon and version resource of a program: windows_resources(VARIABLE NAME FILE DESCRIPTION)
+# writes them for the program FILE and sets VARIABLE to the resource script.
 set(DELUGE_WINDOWS_ICON ${DELUGE_LINUX_BUILD_DIR}/icons/deluge-demo.ico)
 enable_language(RC)
-configure_file(cmake/deluge.rc.in ${CMAKE_BINARY_DIR}/deluge.rc @ONLY)
-set_source_files_properties(${CMAKE_BINARY_DIR}/deluge.rc PROPERTIES OBJECT_DEPENDS ${DELUGE_WINDOWS_ICON})
-add_executable(deluge WIN32 app/main.cpp ${CMAKE_BINARY_DIR}/deluge.rc)
+function(windows_resources variable DELUGE_RC_NAME DELUGE_RC_FILE DELUGE_RC_DESCRIPTION)
+  set(script ${CMAKE_BINARY_DIR}/${DELUGE_RC_NAME}-version.rc)
+  configure_file(cmake/deluge.rc.in ${script} @ONLY)
+  set_source_files_properties(${script} PROPERTIES OBJECT_DEPENDS ${DELUGE_WINDOWS_ICON})
+  set(${variable} ${script} PARENT_SCOPE)
+endfunction()
+
+# The demo, in build-win32/run/ beside our fmod.dll.
+windows_resources(deluge_resources deluge deluge.exe "The DELUGE: a rain of katakana with music")
+add_executable(deluge WIN32 app/main.cpp ${deluge_resources})
 deluge_target_options(deluge)
 target_link_libraries(deluge PRIVATE deluge_system deluge_platform_win32)
 set_target_properties(deluge PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DELUGE_RUN_DIR})
+
+# The screensaver deluge.scr beside it: a Windows program under another suffix, whose string 1
+# names it in the list of screensavers and whose resources hold its settings dialog.
+windows_resources(scr_resources deluge-scr deluge.scr "The DELUGE: a rain of katakana as a screensaver")
+add_executable(deluge-scr WIN32 app/scr.cpp ${scr_resources} cmake/deluge-scr.rc)
+deluge_target_options(deluge-scr)
+target_link_libraries(deluge-scr PRIVATE deluge_system deluge_platform_win32)
+set_target_properties(deluge-scr PROPERTIES OUTPUT_NAME deluge SUFFIX .scr RUNTIME_OUTPUT_DIRECTORY ${DELUGE_RUN_DIR})
+set_source_files_properties(cmake/deluge-scr.rc PROPERTIES OBJECT_DEPENDS
+  "${PROJECT_SOURCE_DIR}/platform/win32/saver_settings_dialog.rc;${PROJECT_SOURCE_DIR}/platform/win32/saver_settings_dialog_ids.h")
 
 # libopenmpt for 32-bit Windows, static, from Debian's source package of the Linux version:
 # built once into build-win32/libopenmpt/ by its script, which returns at once after that.
@@ -54,14 +74,16 @@ target_link_options(deluge_soundlib PRIVATE -static)
 set_target_properties(deluge_soundlib PROPERTIES PREFIX "" OUTPUT_NAME fmod SUFFIX .dll
   RUNTIME_OUTPUT_DIRECTORY ${DELUGE_RUN_DIR} ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/soundlib)
 add_dependencies(deluge deluge_soundlib)
+add_dependencies(deluge-scr deluge_soundlib)
 
-# `make windows-dist`: build-win32/deluge-demo-VERSION-win32.zip, one folder with the demo and our
-# fmod.dll (both stripped of their symbols), the module, a readme and the licences of what is
-# linked in, as Debian ships them.
+# `make windows-dist`: build-win32/deluge-demo-VERSION-win32.zip, one folder with the demo, the
+# screensaver and our fmod.dll (stripped of their symbols), the module, a readme, our licence and
+# the licences of what is linked in, as Debian ships them. The texts get Windows line ends.
 set(DELUGE_DIST_NAME deluge-demo-${PROJECT_VERSION}-win32)
 set(DELUGE_DIST_DIR ${CMAKE_BINARY_DIR}/dist/${DELUGE_DIST_NAME})
 set(DELUGE_DIST_ZIP ${CMAKE_BINARY_DIR}/${DELUGE_DIST_NAME}.zip)
 configure_file(cmake/readme-win32.txt ${CMAKE_BINARY_DIR}/dist/readme.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(LICENSE ${CMAKE_BINARY_DIR}/dist/LICENSE @ONLY NEWLINE_STYLE CRLF)
 set(DELUGE_DIST_LICENCES
   ${LIBOPENMPT_WIN32}/LICENSE libopenmpt.txt
   /usr/share/doc/mingw-w64-i686-dev/copyright mingw-w64-runtime.txt
@@ -76,13 +98,14 @@ endwhile()
 add_custom_command(OUTPUT ${DELUGE_DIST_ZIP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${DELUGE_DIST_DIR} ${DELUGE_DIST_ZIP}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${DELUGE_DIST_DIR}/licences
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:deluge> $<TARGET_FILE:deluge_soundlib> ${DELUGE_MODULE}
-    ${CMAKE_BINARY_DIR}/dist/readme.txt ${DELUGE_DIST_DIR}/
-  COMMAND ${CMAKE_STRIP} ${DELUGE_DIST_DIR}/deluge.exe ${DELUGE_DIST_DIR}/fmod.dll
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:deluge> $<TARGET_FILE:deluge-scr> $<TARGET_FILE:deluge_soundlib>
+    ${DELUGE_MODULE} ${CMAKE_BINARY_DIR}/dist/readme.txt ${CMAKE_BINARY_DIR}/dist/LICENSE ${DELUGE_DIST_DIR}/
+  COMMAND ${CMAKE_STRIP} ${DELUGE_DIST_DIR}/deluge.exe ${DELUGE_DIST_DIR}/deluge.scr ${DELUGE_DIST_DIR}/fmod.dll
   ${licence_copies}
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/dist
     ${CMAKE_COMMAND} -E tar cf ${DELUGE_DIST_ZIP} --format=zip ${DELUGE_DIST_NAME}
-  DEPENDS deluge deluge_soundlib ${DELUGE_MODULE} ${CMAKE_BINARY_DIR}/dist/readme.txt ${licence_files}
+  DEPENDS deluge deluge-scr deluge_soundlib ${DELUGE_MODULE} ${CMAKE_BINARY_DIR}/dist/readme.txt
+    ${CMAKE_BINARY_DIR}/dist/LICENSE ${licence_files}
   VERBATIM)
 add_custom_target(windows-dist DEPENDS ${DELUGE_DIST_ZIP})
 

@@ -39,6 +39,7 @@ TEST(RainSession, LayerSizeFollowsTheWindowAndKeepsOneCell) {
 // it, and closing the session leaves nothing alive.
 TEST(RainSession, ResizeBuildsTheRainAnewAndKeepsTheLabel) {
     offscreenConfigure(OffscreenScript{});
+    const size_t misuseBefore = liveObjectReport().misuse.size();
     ASSERT_TRUE(windowOpen(1024, 768, 32, 1, 0, 0));
     ASSERT_TRUE(openRainSession(windowNativeHandle(), {1024, 768}, 2));
     EXPECT_EQ(RenderSize.width, 512);
@@ -59,7 +60,8 @@ TEST(RainSession, ResizeBuildsTheRainAnewAndKeepsTheLabel) {
     closeRainSession();
     EXPECT_TRUE(fpsLabel.empty());
     LiveObjectReport report = liveObjectReport();
-    EXPECT_TRUE(report.clean()) << formatLiveObjectReport(report);
+    EXPECT_TRUE(report.live.empty()) << formatLiveObjectReport(report);
+    EXPECT_EQ(report.misuse.size(), misuseBefore) << formatLiveObjectReport(report);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 // With --stepwise it draws every call as it is made instead of band by band, for debugging the
 // banded drawing: the frames are the same bytes either way.
 //
+// With --time-from K it times the frames from K to N as the loop draws them, without waiting,
+// and prints their mean as "frame_ms: X" (for the benchmarks, which compare builds).
+//
 // With --rss-every K it is a soak run as well: it samples its resident set size every K frames
 // and fails unless every sample after the first stays within 1 % of the first and the run ends
 // with no graphics object left alive or misused.
@@ -12,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +27,7 @@
 #include "platform/gdi/deferred_drawing.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/objects/object_table.h"
+#include "platform/win32/win32.h"
 #include "platform/window/window_offscreen.h"
 #include "render/glyph_atlas.h"
 #include "render/render_surfaces.h"
@@ -33,7 +38,8 @@ namespace {
 const char usage[] =
     "usage: deluge-frames --out DIR --frames N [--every K] [--desktop WxH] [--atlas FILE] [--picture FILE] "
     "[--stepwise]\n"
-    "       deluge-frames --rss-every K --frames N [--desktop WxH] [--out DIR ...]\n";
+    "       deluge-frames --rss-every K --frames N [--desktop WxH] [--out DIR ...]\n"
+    "       deluge-frames --time-from K --frames N [--desktop WxH] [--out DIR ...]\n";
 
 // How far the resident set may grow past its first sample in a soak run.
 constexpr double allowedRssGrowth = 0.01;
@@ -46,6 +52,7 @@ struct Options {
     std::string atlas;
     std::string picture;
     long rssEvery = 0;  // 0: no soak
+    long timeFrom = 0;  // 0: no timing
     bool stepwise = false;
 };
 
@@ -72,6 +79,7 @@ bool parse(int argc, char** argv) {
         else if (name == "--frames" && parseCount(value, &options.frames)) continue;
         else if (name == "--every" && parseCount(value, &options.every)) continue;
         else if (name == "--rss-every" && parseCount(value, &options.rssEvery)) continue;
+        else if (name == "--time-from" && parseCount(value, &options.timeFrom)) continue;
         else if (name == "--desktop") {
             char tail = 0;
             if (std::sscanf(value, "%dx%d%c", &options.desktopWidth, &options.desktopHeight, &tail) != 2 ||
@@ -82,7 +90,8 @@ bool parse(int argc, char** argv) {
         else if (name == "--picture") options.picture = value;
         else return false;
     }
-    return (!options.out.empty() || options.rssEvery > 0) && options.frames > 0;
+    bool writes = !options.out.empty() || options.rssEvery > 0 || options.timeFrom > 0;
+    return writes && options.frames > options.timeFrom;
 }
 
 void fail(const std::string& what) {
@@ -216,6 +225,16 @@ int32_t endSoak(int32_t status) {
     return passed ? status : 1;
 }
 
+std::chrono::steady_clock::time_point timingStart;
+
+// The mean of the frames from --time-from on, each from one present to the next.
+void timeFrame(int64_t frame) {
+    if (frame == options.timeFrom) timingStart = std::chrono::steady_clock::now();
+    if (frame != options.frames) return;
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - timingStart).count();
+    std::printf("frame_ms: %.3f\n", ms / double(options.frames - options.timeFrom));
+}
+
 void onPresent(const Surface& window, int64_t frame, void*) {
     if (frame == 1) {
         if (!options.atlas.empty()) writeAtlas();
@@ -224,6 +243,7 @@ void onPresent(const Surface& window, int64_t frame, void*) {
     if (frame > options.frames) return;
     if (!options.out.empty() && frame % options.every == 0) writeFrame(window, frame);
     if (options.rssEvery > 0 && frame % options.rssEvery == 0) sampleRss(frame);
+    if (options.timeFrom > 0) timeFrame(frame);
 }
 
 // A path that still names the same file after the change of folder.
@@ -235,9 +255,7 @@ std::string absolute(const std::string& path) {
 
 bool enterToolFolder() {
     char self[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return false;
-    self[n] = 0;
+    if (GetModuleFileNameA(nullptr, self, sizeof self) == 0) return false;
     std::string folder(self);
     folder.erase(folder.rfind('/'));
     return chdir(folder.c_str()) == 0;

@@ -87,10 +87,15 @@ Recording& recording() {
     return instance;
 }
 
-// The processor's second-level cache, per core; a common size where the system does not say.
+// The processor's second-level cache, per core; a common size where the system does not say
+// (a C library without the question, such as the web's, never says).
 int64_t secondLevelCacheBytes() {
     static const int64_t bytes = [] {
+#if defined(_SC_LEVEL2_CACHE_SIZE)
         long reported = sysconf(_SC_LEVEL2_CACHE_SIZE);
+#else
+        long reported = 0;
+#endif
         return reported > 0 ? int64_t(reported) : int64_t(1) << 20;
     }();
     return bytes;

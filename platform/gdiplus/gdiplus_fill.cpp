@@ -27,12 +27,27 @@ double gradientPosition(const Brush& brush, int32_t x, int32_t y) {
     }
 }
 
+// The error function for |x| up to about 2, by its Taylor series, in a fixed order of
+// operations. C libraries round erf each their own way (glibc, MinGW's runtime and Emscripten's
+// musl differ in the last bit), and a last bit can flip a rounded pixel: this gives every
+// platform the same glyphs.
+double seriesErf(double x) {
+    constexpr double twoOverRootPi = 1.12837916709551257390;
+    constexpr int terms = 40;  // the last term of x = 2 is below 1e-30
+    double x2 = x * x, power = x, sum = 0;
+    for (int n = 0; n < terms; ++n) {
+        sum += power / (2 * n + 1);
+        power *= -x2 / (n + 1);
+    }
+    return twoOverRootPi * sum;
+}
+
 // A bell-shaped rise from 0 at u = 0 to 1 at u = 1: the normal distribution's integral,
 // steepest half-way. Its steepness reproduces the measured profile of glyphs drawn with a
 // sigma-blended brush (see the atlas tests).
 double bellRise(double u) {
     constexpr double steepness = 1.45;
-    return (std::erf(steepness * (2.0 * u - 1.0)) + std::erf(steepness)) / (2.0 * std::erf(steepness));
+    return (seriesErf(steepness * (2.0 * u - 1.0)) + seriesErf(steepness)) / (2.0 * seriesErf(steepness));
 }
 
 // How much of colour 2 the gradient shows at position t.

@@ -12,7 +12,19 @@ struct Slot {
     bool stock = false;
 };
 
-constexpr unsigned generationShift = 32;
+// Callers hold handles as pointers, so a handle fits in one: the slot's index + 1 in its low bits
+// and the slot's generation above them, 32 bits of each where pointers have 64, and 20 bits of
+// index and 12 of generation where they have 32 (WebAssembly). There a handle of a slot reused
+// 4096 times over looks alive again; 64-bit handles take 2^32 reuses.
+constexpr unsigned generationShift = sizeof(uintptr_t) >= 8 ? 32 : 20;
+constexpr uint64_t indexMask = (uint64_t(1) << generationShift) - 1;
+constexpr uint32_t generationMask = sizeof(uintptr_t) >= 8 ? 0xFFFFFFFFu : (1u << (32 - generationShift)) - 1;
+
+uint64_t indexOf(ObjectHandle handle) { return (handle & indexMask) - 1; }
+uint32_t generationOf(ObjectHandle handle) { return static_cast<uint32_t>(handle >> generationShift); }
+ObjectHandle handleFor(uint32_t generation, uint64_t index) {
+    return (static_cast<ObjectHandle>(generation) << generationShift) | (index + 1);
+}
 
 struct Table {
     std::vector<Slot> slots;
@@ -48,8 +60,8 @@ const char* kindName(ObjectKind kind) {
 Slot* slotOf(ObjectHandle handle, ObjectKind kind, const char* call) {
     if (handle == 0) return nullptr;
     Table& t = table();
-    uint64_t index = (handle & 0xFFFFFFFFu) - 1;
-    uint32_t generation = static_cast<uint32_t>(handle >> generationShift);
+    uint64_t index = indexOf(handle);
+    uint32_t generation = generationOf(handle);
     if (index < t.slots.size()) {
         Slot& slot = t.slots[index];
         if (slot.generation == generation && slot.kind == kind) return &slot;
@@ -67,23 +79,23 @@ Slot* slotOf(ObjectHandle handle, ObjectKind kind, const char* call) {
 
 ObjectHandle registerStockObject(ObjectKind kind, void* object, const char* label) {
     ObjectHandle handle = registerObject(kind, object, label);
-    table().slots[(handle & 0xFFFFFFFFu) - 1].stock = true;
+    if (handle) table().slots[indexOf(handle)].stock = true;
     return handle;
 }
 
 bool isStockObject(ObjectHandle handle) {
-    uint64_t index = (handle & 0xFFFFFFFFu) - 1;
+    uint64_t index = indexOf(handle);
     const Table& t = table();
     return handle != 0 && index < t.slots.size() && t.slots[index].stock &&
-           t.slots[index].generation == static_cast<uint32_t>(handle >> generationShift);
+           t.slots[index].generation == generationOf(handle);
 }
 
 ObjectKind kindOfObject(ObjectHandle handle) {
-    uint64_t index = (handle & 0xFFFFFFFFu) - 1;
+    uint64_t index = indexOf(handle);
     const Table& t = table();
     if (handle == 0 || index >= t.slots.size()) return ObjectKind::Free;
     const Slot& slot = t.slots[index];
-    return slot.generation == static_cast<uint32_t>(handle >> generationShift) ? slot.kind : ObjectKind::Free;
+    return slot.generation == generationOf(handle) ? slot.kind : ObjectKind::Free;
 }
 
 ObjectHandle registerObject(ObjectKind kind, void* object, const char* label) {
@@ -93,17 +105,19 @@ ObjectHandle registerObject(ObjectKind kind, void* object, const char* label) {
         index = t.freeSlots.back();
         t.freeSlots.pop_back();
     } else {
+        // Every slot a handle can name is taken: the creation fails as for want of memory.
+        if (t.slots.size() >= indexMask) return 0;
         index = static_cast<uint32_t>(t.slots.size());
         t.slots.emplace_back();
     }
     Slot& slot = t.slots[index];
-    slot.generation += 1;
+    slot.generation = (slot.generation + 1) & generationMask;
     slot.kind = kind;
     slot.object = object;
     slot.label = label;
     slot.stock = false;
     if (objectObserver) objectObserver(true, label);
-    return (static_cast<ObjectHandle>(slot.generation) << generationShift) | (index + 1);
+    return handleFor(slot.generation, index);
 }
 
 void* lookupObject(ObjectHandle handle, ObjectKind kind, const char* call) {
@@ -127,7 +141,7 @@ void forEachLiveObject(ObjectKind kind, void (*visit)(ObjectHandle, void*, void*
     for (size_t i = 0; i < t.slots.size(); ++i) {
         Slot slot = t.slots[i];  // a copy: the visitor may unregister it
         if (slot.kind != kind) continue;
-        visit((static_cast<ObjectHandle>(slot.generation) << generationShift) | (i + 1), slot.object, context);
+        visit(handleFor(slot.generation, i), slot.object, context);
     }
 }
 

@@ -27,7 +27,8 @@ enum class ObjectKind : uint8_t {
 
 using ObjectHandle = uint64_t;
 
-// Registers an object and returns its handle (never 0). `label` names the creating call.
+// Registers an object and returns its handle, never 0 unless every slot that a handle can name
+// is taken (2^20 - 1 live objects where pointers have 32 bits). `label` names the creating call.
 ObjectHandle registerObject(ObjectKind kind, void* object, const char* label);
 
 // Registers an object that lives for the whole process (a stock object): it is never

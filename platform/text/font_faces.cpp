@@ -2,14 +2,6 @@
 
 #include <fontconfig/fontconfig.h>
 
-FT_Library freetypeLibrary() {
-    static FT_Library library = [] {
-        FT_Library made = nullptr;
-        return FT_Init_FreeType(&made) == 0 ? made : nullptr;
-    }();
-    return library;
-}
-
 FT_Face openMatchingFace(const char* family, int weight, bool italic, unsigned character, bool* embolden) {
     if (embolden) *embolden = false;
     FT_Library library = freetypeLibrary();

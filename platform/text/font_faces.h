@@ -1,6 +1,7 @@
 #pragma once
-// Finding installed font faces by family name through fontconfig, and opening them with
-// FreeType. Shared by GDI text and GDI+ text.
+// Finding font faces by family name and opening them with FreeType; shared by GDI text and
+// GDI+ text. On Linux fontconfig finds the installed faces (font_faces.cpp); in a web page the
+// faces are files bundled with the page (font_faces_web.cpp).
 #include <ft2build.h>
 #include FT_FREETYPE_H
 

@@ -1,10 +1,9 @@
-// Process, sleep and clock calls on POSIX.
+// Process and clock calls on POSIX, in a native program and in a web page alike; the sleep and
+// the program's file differ (process_native.cpp, process_web.cpp).
 #include "platform/win32/win32.h"
 
-#include <cerrno>
 #include <ctime>
 #include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 // The handle GetCurrentProcess gives on Windows: a constant that means "this process".
@@ -40,12 +39,6 @@ BOOL WINAPI SetPriorityClass(HANDLE process, DWORD priorityClass) {
     return setpriority(PRIO_PROCESS, 0, nice) == 0 ? TRUE : FALSE;
 }
 
-void WINAPI Sleep(DWORD milliseconds) {
-    timespec remaining{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
-    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
-    }
-}
-
 // The performance counter counts nanoseconds of the monotonic clock, which runs from boot.
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
     if (!count) return FALSE;
@@ -60,14 +53,3 @@ BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
 }
 
 DWORD WINAPI GetTickCount() { return static_cast<DWORD>(monotonicNanoseconds() / 1000000u); }
-
-DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
-    if (module || !fileName || size == 0) return 0;
-    ssize_t length = readlink("/proc/self/exe", fileName, size);
-    if (length <= 0 || DWORD(length) >= size) {
-        fileName[0] = 0;
-        return 0;
-    }
-    fileName[length] = 0;
-    return DWORD(length);
-}

@@ -35,12 +35,23 @@ bool windowOpen(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t pag
 void windowSetTitle(const char* title);
 
 // Takes an existing window of the display as the open window, for a program that draws into a
-// window another program shows (a screensaver daemon's): `id` is the window's native id, 0 the
-// root window. The window is not changed: no input is taken from it, its size is followed, and
-// when it is destroyed the close key is put into the keyboard buffer. A process that cannot
-// reach the display is told so on stderr and ends with status 0; false, and nothing done, when
-// there is no such window or a window is open already. Xlib back-end only.
+// window another program shows (a screensaver daemon's, the preview of a screensaver's settings):
+// `id` is the window's native id, 0 the root window on X. The window is not changed: no input is
+// taken from it, its size is followed, and when it is destroyed the close key is put into the
+// keyboard buffer. On Xlib the frames go into that window itself; on Win32 into a child window
+// made to cover its client area, as Windows expects of a screensaver's preview. A process that
+// cannot reach the display is told so on stderr and ends with status 0; false, and nothing done,
+// when there is no such window or a window is open already. Xlib and Win32 back-ends only.
 bool windowAttach(uint64_t id);
+
+// Opens a screensaver's window: borderless and topmost over the whole virtual screen (every
+// display), the pointer hidden over it. Any key, any mouse button, the pointer moving more than a
+// few pixels from where it was when the window opened, or another program's window becoming the
+// active one puts the close key into the keyboard buffer; windowEnd shows the pointer again. No
+// box of the system's interrupts the process from here on. False, and nothing done, while a
+// window is open or while another process covers the screens so (a screensaver started again).
+// Win32 back-end only.
+bool windowCoverScreens();
 
 // The open window's client area as it is now, following resizes by the user or by the window's
 // owner (a minimised window keeps the size it had); 0 × 0 when no window is open.

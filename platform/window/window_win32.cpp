@@ -3,9 +3,14 @@
 // Windows asks; the caller's thread paints frames into the window through GetDC and polls the
 // buffer. While the window is open the system timer runs at 1 ms, so that the frame loop's Sleep
 // is not rounded up to the default tick of 15.6 ms.
+//
+// Besides the demo's own window there are the two of a screensaver: the window over every display
+// (windowCoverScreens), which ends the run when the user moves, and the preview's child window in
+// another program's window (windowAttach), which ends it when that window goes away.
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/window/window_common.h"
@@ -16,8 +21,24 @@ constexpr char windowClassName[] = "DelugeWindow";
 constexpr UINT showPointerMessage = WM_APP + 1;  // wParam: 1 shows the pointer, 0 hides it
 constexpr UINT closeWindowMessage = WM_APP + 2;  // destroys the window and ends the loop
 
+// The pointer may wander this far, in pixels each way, over a screensaver's window: a desk that
+// shakes is no user.
+constexpr LONG pointerSlack = 4;
+// How often the preview looks at its parent, in milliseconds: a parent in another process may be
+// destroyed without its children hearing of it at once.
+constexpr UINT parentCheckInterval = 100;
+constexpr UINT_PTR parentCheckTimer = 1;
+
+enum class WindowKind {
+    Own,      // the demo's window, or its full screen
+    Screens,  // a screensaver over every display
+    Preview,  // a screensaver's child window in another program's window
+};
+
 struct Win32Window {
+    WindowKind kind = WindowKind::Own;
     HWND window = nullptr;
+    HWND parent = nullptr;  // the preview's
     HANDLE thread = nullptr;
     HANDLE opened = nullptr;  // set by the window thread once the window exists, or could not
     int32_t clientWidth = 0, clientHeight = 0;  // the client area when last seen, for a minimised window
@@ -29,7 +50,11 @@ struct Win32Window {
     bool displaySwitched = false;
     char displayDevice[CCHDEVICENAME] = {};
     bool pointerClipped = false;
-    bool timerRaised = false;  // timeBeginPeriod(1) granted, to be given back at the end
+    bool pointerHidden = false;  // by the screensaver's window, on the window thread
+    POINT pointerOrigin{};       // where the screensaver's window first saw the pointer
+    bool pointerSeen = false;    // pointerOrigin is known
+    bool closing = false;        // windowEnd destroys the window
+    bool timerRaised = false;    // timeBeginPeriod(1) granted, to be given back at the end
 };
 
 Win32Window& state() {
@@ -55,8 +80,62 @@ void showPointer(bool visible) {
         }
 }
 
+void endRun() { pushWindowKey(extendedKey(windowCloseKeyCode)); }
+
+bool coversScreens() { return state().kind == WindowKind::Screens; }
+
+// The screensaver's pointer, at a position of the window's client area, is farther than the
+// slack from where the window first saw it: when it opened, or where it could not tell then (a
+// desktop that does not say), at the first move.
+bool pointerTravelled(HWND window, LPARAM position) {
+    Win32Window& s = state();
+    POINT now{static_cast<SHORT>(LOWORD(position)), static_cast<SHORT>(HIWORD(position))};
+    ClientToScreen(window, &now);
+    if (!s.pointerSeen) {
+        s.pointerOrigin = now;
+        s.pointerSeen = true;
+    }
+    const POINT& origin = s.pointerOrigin;
+    return now.x - origin.x > pointerSlack || origin.x - now.x > pointerSlack || now.y - origin.y > pointerSlack ||
+           origin.y - now.y > pointerSlack;
+}
+
+// The preview's parent is gone (the run ends), or has another size (the preview follows it).
+void checkParent(HWND window) {
+    HWND parent = state().parent;
+    RECT area{}, own{};
+    if (!IsWindow(parent)) {
+        KillTimer(window, parentCheckTimer);
+        endRun();
+    } else if (GetClientRect(parent, &area) && GetClientRect(window, &own) &&
+               (area.right != own.right || area.bottom != own.bottom)) {
+        SetWindowPos(window, nullptr, 0, 0, area.right, area.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_MOUSEMOVE:
+        // Windows also sends one where the pointer already is, when the window appears under it.
+        if (coversScreens() && pointerTravelled(window, lParam)) endRun();
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+        if (coversScreens()) endRun();
+        break;
+    case WM_ACTIVATEAPP:
+        // Keys go to whichever program is active now: the screensaver would never hear them.
+        if (coversScreens() && !wParam) endRun();
+        break;
+    case WM_SETCURSOR:
+        if (!coversScreens()) break;
+        SetCursor(nullptr);
+        return TRUE;
+    case WM_TIMER:
+        if (wParam == parentCheckTimer) checkParent(window);
+        return 0;
     case WM_CLOSE:
         // The close box is a key; the window stays open until the end.
         pushWindowKey(extendedKey(windowCloseKeyCode));
@@ -99,9 +178,15 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         showPointer(wParam != 0);
         return 0;
     case closeWindowMessage:
+        state().closing = true;
+        if (state().pointerHidden) showPointer(true);
         DestroyWindow(window);
+        // A preview whose parent is gone may not be destroyed; the loop ends all the same.
+        PostQuitMessage(0);
         return 0;
     case WM_DESTROY:
+        // Destroyed by anyone but windowEnd: with its parent, for a preview.
+        if (!state().closing) endRun();
         PostQuitMessage(0);
         return 0;
     default:
@@ -123,8 +208,15 @@ DWORD WINAPI windowThread(LPVOID) {
     RegisterClassExA(&windowClass);
     const RECT& f = s.frame;
     s.window = CreateWindowExA(s.exStyle, windowClassName, "", s.style, f.left, f.top, f.right - f.left,
-                               f.bottom - f.top, nullptr, nullptr, instance, nullptr);
-    if (s.window) {
+                               f.bottom - f.top, s.parent, nullptr, instance, nullptr);
+    if (s.window && s.kind == WindowKind::Preview) {
+        SetTimer(s.window, parentCheckTimer, parentCheckInterval, nullptr);
+    } else if (s.window) {
+        if (s.kind == WindowKind::Screens) {
+            // The display count of the pointer belongs to this thread, which owns the window.
+            showPointer(false);
+            s.pointerHidden = true;
+        }
         ShowWindow(s.window, SW_SHOW);
         UpdateWindow(s.window);
         SetForegroundWindow(s.window);
@@ -176,6 +268,24 @@ void restoreDisplay() {
     windowEnd(0);
 }
 
+// Creates the window that state() describes on its own thread, with the timer at 1 ms; a window
+// that cannot be made ends the process.
+void startWindowThread() {
+    Win32Window& s = state();
+    // Every way out from here on passes windowEnd, which gives the resolution back.
+    s.timerRaised = timeBeginPeriod(1) == TIMERR_NOERROR;
+    s.opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (!s.opened) endWithoutWindow("no event for the window thread");
+    s.thread = CreateThread(nullptr, 0, windowThread, nullptr, 0, nullptr);
+    if (!s.thread) endWithoutWindow("the window thread could not be started");
+    WaitForSingleObject(s.opened, INFINITE);
+    if (!s.window) endWithoutWindow("CreateWindowEx failed");
+}
+
+// A screensaver's process serves a user who is away, or another program's window: a box of the
+// system's (a sound library that is no library) would wait where nobody answers it.
+void showNoSystemBoxes() { SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX); }
+
 }  // namespace
 
 void windowDesktopSize(int32_t* width, int32_t* height) {
@@ -192,8 +302,6 @@ bool windowOpen(int32_t width, int32_t height, int32_t, int32_t, uint32_t modeFl
     if (s.thread) return false;
     if (width <= 0 || height <= 0) endWithoutWindow("the requested size is empty");
     s.highPriority = modeFlags & windowHighPriority;
-    // Every way out from here on passes windowEnd, which gives the resolution back.
-    s.timerRaised = timeBeginPeriod(1) == TIMERR_NOERROR;
 
     MONITORINFOEXA display{};
     HMONITOR monitor = displayUnderPointer(&display);
@@ -219,13 +327,45 @@ bool windowOpen(int32_t width, int32_t height, int32_t, int32_t, uint32_t modeFl
         LONG top = m.top + (m.bottom - m.top - outerHeight) / 2;
         s.frame = RECT{left, top, left + outerWidth, top + outerHeight};
     }
+    startWindowThread();
+    return true;
+}
 
-    s.opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (!s.opened) endWithoutWindow("no event for the window thread");
-    s.thread = CreateThread(nullptr, 0, windowThread, nullptr, 0, nullptr);
-    if (!s.thread) endWithoutWindow("the window thread could not be started");
-    WaitForSingleObject(s.opened, INFINITE);
-    if (!s.window) endWithoutWindow("CreateWindowEx failed");
+bool windowCoverScreens() {
+    Win32Window& s = state();
+    if (s.thread) return false;
+    // One screensaver over the screens at a time; the handle is kept until the process ends.
+    HANDLE running = CreateMutexA(nullptr, FALSE, "The DELUGE screensaver over the screens");
+    if (running && GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(running);
+        return false;
+    }
+    showNoSystemBoxes();
+    s.kind = WindowKind::Screens;
+    s.style = WS_POPUP;
+    // No button on the task bar.
+    s.exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+    LONG left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    s.frame = RECT{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    s.pointerSeen = GetCursorPos(&s.pointerOrigin) != 0;
+    startWindowThread();
+    return true;
+}
+
+bool windowAttach(uint64_t id) {
+    Win32Window& s = state();
+    if (s.thread || id == 0 || id > UINTPTR_MAX) return false;
+    HWND parent = reinterpret_cast<HWND>(static_cast<uintptr_t>(id));
+    RECT area{};
+    if (!IsWindow(parent) || !GetClientRect(parent, &area)) return false;
+    showNoSystemBoxes();
+    s.kind = WindowKind::Preview;
+    s.parent = parent;
+    // Disabled, it takes no input: clicks and keys stay with the window it shows in.
+    s.style = WS_CHILD | WS_VISIBLE | WS_DISABLED;
+    s.exStyle = 0;
+    s.frame = RECT{0, 0, area.right, area.bottom};
+    startWindowThread();
     return true;
 }
 

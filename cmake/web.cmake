@@ -1,0 +1,168 @@
+# The web build (make web), included by CMakeLists.txt under Emscripten's toolchain: the same
+# system code compiled to WebAssembly, as the static files of a site in build-web/site/. The
+# platform is ours: the window on a canvas, keys from the page, the question as a dialog, the
+# sleep and the clock on the browser's, the sound library linked in and played through Web
+# Audio, and fonts from files bundled with the site.
+
+# -msse2 -msimd128: the kernels' SSE2 versions compiled to WebAssembly SIMD (Emscripten
+# translates the intrinsics), beside their plain twins; and FreeType built alike
+# (scripts/build-web-libraries says why).
+add_compile_options(-msimd128 -msse2)
+
+# zlib, libspng, FreeType and libopenmpt for WebAssembly, static, from Debian's source packages of
+# the installed versions: built once into build-web/libraries/ by their script, which returns at
+# once after that.
+set(WEB_LIBRARIES ${CMAKE_BINARY_DIR}/libraries/prefix)
+execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-web-libraries ${CMAKE_BINARY_DIR}
+  RESULT_VARIABLE web_libraries_result)
+if(NOT web_libraries_result EQUAL 0)
+  message(FATAL_ERROR "the libraries for WebAssembly could not be built (scripts/build-web-libraries)")
+endif()
+foreach(library z spng freetype openmpt)
+  add_library(web_${library} STATIC IMPORTED)
+  set_target_properties(web_${library} PROPERTIES IMPORTED_LOCATION ${WEB_LIBRARIES}/lib/lib${library}.a
+    INTERFACE_INCLUDE_DIRECTORIES "${WEB_LIBRARIES}/include;${WEB_LIBRARIES}/include/freetype2")
+endforeach()
+set_target_properties(web_spng PROPERTIES INTERFACE_LINK_LIBRARIES web_z INTERFACE_COMPILE_DEFINITIONS SPNG_STATIC)
+set_target_properties(web_freetype PROPERTIES INTERFACE_LINK_LIBRARIES web_z)
+
+# Everything of the platform but the window: shared by the page's programs and the node tools.
+add_library(deluge_platform_web_core OBJECT
+  ${DELUGE_PLATFORM_SOURCES}
+  platform/win32/process_web.cpp
+  platform/win32/library_web.cpp
+  platform/text/font_faces_web.cpp
+  platform/soundlib/sound_library.cpp
+  platform/soundlib/sound_output_webaudio.cpp)
+deluge_target_options(deluge_platform_web_core)
+target_link_libraries(deluge_platform_web_core PUBLIC web_freetype web_spng web_openmpt)
+target_link_options(deluge_platform_web_core INTERFACE
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/platform/soundlib/sound_output_webaudio.js")
+
+# The page's window, keys and dialog, and the process entry of the demo.
+add_library(deluge_platform_web STATIC
+  $<TARGET_OBJECTS:deluge_platform_web_core>
+  platform/window/window_clock.cpp
+  platform/window/window_web.cpp
+  platform/window/entry_web.cpp
+  platform/win32/message_box_web.cpp)
+deluge_target_options(deluge_platform_web)
+target_link_libraries(deluge_platform_web PUBLIC deluge_platform_web_core)
+target_link_options(deluge_platform_web INTERFACE
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/platform/window/window_web.js"
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/platform/win32/message_box_web.js")
+
+# The offscreen window for the tools and tests that node runs.
+add_library(deluge_platform_web_offscreen STATIC
+  $<TARGET_OBJECTS:deluge_platform_web_core>
+  platform/window/window_offscreen.cpp
+  platform/win32/message_box_scripted.cpp)
+deluge_target_options(deluge_platform_web_offscreen)
+target_link_libraries(deluge_platform_web_offscreen PUBLIC deluge_platform_web_core)
+
+# The programs of the pages, each a module that site.js starts (MODULARIZE): the demo
+# (index.html) and the wallpaper's rain (rain.html). Asyncify lets the question and the sleep
+# wait for the browser; only what calls them directly is instrumented (no call through a pointer
+# waits), which keeps the frame's code as fast as without it. The files come from the page's
+# data, written into the module's file system before main.
+set(DELUGE_WEB_DIR ${CMAKE_BINARY_DIR}/web)
+set(DELUGE_WEB_JS_LIBRARIES ${PROJECT_SOURCE_DIR}/platform/window/window_web.js
+  ${PROJECT_SOURCE_DIR}/platform/win32/message_box_web.js ${PROJECT_SOURCE_DIR}/platform/soundlib/sound_output_webaudio.js)
+set(DELUGE_WEB_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_IMPORTS=[deluge_message_box]
+  -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME -sFORCE_FILESYSTEM -sMODULARIZE -sENVIRONMENT=web
+  -sEXPORTED_RUNTIME_METHODS=[FS] -sEXPORTED_FUNCTIONS=[_main,_deluge_sound_mix])
+function(web_program target factory)
+  add_executable(${target} ${ARGN})
+  deluge_target_options(${target})
+  target_link_libraries(${target} PRIVATE deluge_system deluge_platform_web)
+  target_link_options(${target} PRIVATE ${DELUGE_WEB_LINK_OPTIONS} -sEXPORT_NAME=${factory})
+  # The page's side of the platform is linked in from these files: a change relinks.
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DELUGE_WEB_DIR}
+    LINK_DEPENDS "${DELUGE_WEB_JS_LIBRARIES}")
+endfunction()
+web_program(deluge createDeluge app/main.cpp)
+web_program(deluge-rain createDelugeRain app/rain_page.cpp)
+
+# Programs that node runs on the machine's own files (NODERAWFS), with the offscreen window:
+# the frame tool, which the tests compare with the Linux one, and the kernel tests.
+set(DELUGE_NODE_LINK_OPTIONS -sNODERAWFS -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME)
+add_executable(deluge-frames tools/deluge_frames.cpp tools/png_writer.cpp)
+deluge_target_options(deluge-frames)
+target_link_libraries(deluge-frames PRIVATE deluge_system deluge_platform_web_offscreen)
+target_link_options(deluge-frames PRIVATE ${DELUGE_NODE_LINK_OPTIONS})
+set_target_properties(deluge-frames PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DELUGE_RUN_DIR})
+
+# GoogleTest from Debian's source (googletest), for the kernels' bit-for-bit tests under node.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+add_executable(deluge_web_kernel_tests tests/image_kernels_test.cpp tests/banded_drawing_test.cpp)
+deluge_target_options(deluge_web_kernel_tests)
+target_compile_options(deluge_web_kernel_tests PRIVATE -Wno-dangling-else)
+target_link_libraries(deluge_web_kernel_tests PRIVATE deluge_system deluge_platform_web_offscreen gtest_main)
+target_link_options(deluge_web_kernel_tests PRIVATE ${DELUGE_NODE_LINK_OPTIONS})
+
+# What the programs read: the sound library's file (its presence decides, as natively), the
+# module and the fonts, in one data file that site.js checks and unpacks; the frame tool reads
+# the same files from its folder.
+set(DELUGE_WEB_FONTS
+  /usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf
+  /usr/share/fonts/truetype/liberation/LiberationSerif-Bold.ttf
+  /usr/share/fonts/opentype/ipafont-mincho/ipam.ttf)
+set(DELUGE_SOUND_LIBRARY_NOTE ${PROJECT_SOURCE_DIR}/web/fmod.dll)
+set(run_files)
+foreach(file ${DELUGE_WEB_FONTS})
+  get_filename_component(name ${file} NAME)
+  add_custom_command(OUTPUT ${DELUGE_RUN_DIR}/fonts/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${file} ${DELUGE_RUN_DIR}/fonts/${name} DEPENDS ${file})
+  list(APPEND run_files ${DELUGE_RUN_DIR}/fonts/${name})
+endforeach()
+add_custom_command(OUTPUT ${DELUGE_RUN_DIR}/fmod.dll
+  COMMAND ${CMAKE_COMMAND} -E copy ${DELUGE_SOUND_LIBRARY_NOTE} ${DELUGE_RUN_DIR}/fmod.dll
+  DEPENDS ${DELUGE_SOUND_LIBRARY_NOTE})
+add_custom_target(deluge_web_run_files ALL DEPENDS ${run_files} ${DELUGE_RUN_DIR}/fmod.dll)
+
+# The site, build-web/site/: the two pages, their loader and style, each program's .js and
+# .wasm, the data, our licence and the licences of what is linked in or bundled.
+set(DELUGE_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set(DELUGE_SITE_PAGES web/index.html web/rain.html web/site.js web/site.css)
+set(DELUGE_SITE_LICENCES
+  ${PROJECT_SOURCE_DIR}/LICENSE deluge.txt
+  ${WEB_LIBRARIES}/licences/zlib.txt zlib.txt
+  ${WEB_LIBRARIES}/licences/libspng.txt libspng.txt
+  ${WEB_LIBRARIES}/licences/freetype-FTL.txt freetype-FTL.txt
+  ${WEB_LIBRARIES}/licences/freetype-copyright.txt freetype-copyright.txt
+  ${WEB_LIBRARIES}/licences/libopenmpt.txt libopenmpt.txt
+  /usr/share/doc/emscripten/copyright emscripten-runtime.txt
+  /usr/share/doc/fonts-liberation/copyright fonts-liberation.txt
+  /usr/share/doc/fonts-ipafont-mincho/copyright fonts-ipafont-mincho.txt)
+set(site_commands)
+set(site_depends)
+foreach(page ${DELUGE_SITE_PAGES})
+  list(APPEND site_commands COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${page} ${DELUGE_SITE_DIR}/)
+  list(APPEND site_depends ${PROJECT_SOURCE_DIR}/${page})
+endforeach()
+while(DELUGE_SITE_LICENCES)
+  list(POP_FRONT DELUGE_SITE_LICENCES from to)
+  list(APPEND site_commands COMMAND ${CMAKE_COMMAND} -E copy ${from} ${DELUGE_SITE_DIR}/licences/${to})
+  list(APPEND site_depends ${from})
+endwhile()
+set(data_files fmod.dll=${DELUGE_SOUND_LIBRARY_NOTE} kv-deluge.it=${DELUGE_MODULE})
+foreach(file ${DELUGE_WEB_FONTS})
+  get_filename_component(name ${file} NAME)
+  list(APPEND data_files fonts/${name}=${file})
+endforeach()
+add_custom_command(OUTPUT ${DELUGE_SITE_DIR}/deluge.data
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${DELUGE_SITE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${DELUGE_SITE_DIR}/licences
+  ${site_commands}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE_DIR:deluge>/deluge.js $<TARGET_FILE_DIR:deluge>/deluge.wasm
+    $<TARGET_FILE_DIR:deluge>/deluge-rain.js $<TARGET_FILE_DIR:deluge>/deluge-rain.wasm ${DELUGE_SITE_DIR}/
+  COMMAND node ${PROJECT_SOURCE_DIR}/web/pack-data.js ${DELUGE_SITE_DIR} ${data_files}
+  DEPENDS deluge deluge-rain ${site_depends} ${DELUGE_MODULE} ${DELUGE_WEB_FONTS} ${DELUGE_SOUND_LIBRARY_NOTE}
+    ${PROJECT_SOURCE_DIR}/web/pack-data.js
+  VERBATIM)
+add_custom_target(site ALL DEPENDS ${DELUGE_SITE_DIR}/deluge.data)
+
+enable_testing()
+add_subdirectory(tests/web)

@@ -1,0 +1,40 @@
+// Font faces in a web page, which has no fontconfig: the faces that fontconfig resolves the
+// demo's fonts to on Linux, bundled with the page as files of its data (fonts/). Every family
+// is Liberation Serif, metric-compatible with "Times New Roman", the only family the demo asks
+// for; a character it lacks (the half-width katakana) falls back to IPA Mincho, which has no
+// bold, so a bold weight emboldens it, as fontconfig asks on Linux. There is no italic face: the
+// upright one serves.
+#include "platform/text/font_faces.h"
+
+namespace {
+
+const char* const regularFile = "fonts/LiberationSerif-Regular.ttf";
+const char* const boldFile = "fonts/LiberationSerif-Bold.ttf";
+const char* const fallbackFile = "fonts/ipam.ttf";
+
+constexpr int boldWeight = 600;       // from here on the bold face is the nearest
+constexpr int emboldenedWeight = 700;  // fontconfig's bold: a face without one is emboldened
+
+FT_Face openFile(const char* file) {
+    FT_Library library = freetypeLibrary();
+    FT_Face face = nullptr;
+    if (!library || FT_New_Face(library, file, 0, &face) != 0) return nullptr;
+    return face;
+}
+
+}  // namespace
+
+FT_Face openMatchingFace(const char*, int weight, bool, unsigned character, bool* embolden) {
+    if (embolden) *embolden = false;
+    FT_Face face = openFile(weight >= boldWeight ? boldFile : regularFile);
+    if (face && character && FT_Get_Char_Index(face, character) == 0) {
+        FT_Done_Face(face);
+        face = openFile(fallbackFile);
+        if (face && FT_Get_Char_Index(face, character) == 0) {
+            FT_Done_Face(face);
+            face = nullptr;
+        }
+    }
+    if (face && embolden) *embolden = weight >= emboldenedWeight && !(face->style_flags & FT_STYLE_FLAG_BOLD);
+    return face;
+}

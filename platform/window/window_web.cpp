@@ -1,0 +1,188 @@
+// The window library in a web page (WebAssembly, Emscripten). The window is the page's canvas and
+// keys come from the page's key events (window_web.js is the page's side of each call). The timer
+// and the sleep are the real ones (window_clock.cpp) on the browser's clock and timers: the sleep
+// hands the thread back to the browser (Sleep in process_web.cpp), so the page stays live while
+// the program's own order of calls stays as it is.
+//
+// A window opened in full screen asks the browser for full screen (the answer to the question
+// before it is the user's gesture that browsers require) and lets the browser enlarge the frame
+// with nearest sampling, as X RENDER does on Linux; leaving full screen (Escape, which browsers
+// keep for themselves) puts the close key into the keyboard buffer. windowAttach(0) takes the
+// whole viewport, followed as it changes size and taking no keys: the page of a live wallpaper.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/objects/object_table.h"
+#include "platform/window/window_common.h"
+#include "platform/window/window_pixels.h"
+
+extern "C" {
+// window_web.js
+void deluge_window_desktop_size(int32_t* width, int32_t* height);
+void deluge_window_open(int32_t width, int32_t height, int fullScreen, int takesKeys);
+void deluge_window_viewport_size(int32_t* width, int32_t* height);
+void deluge_window_set_title(const char* title);
+void deluge_window_show_pointer(int shown);
+int deluge_window_next_key();
+void deluge_window_present(const uint32_t* rgba, int32_t width, int32_t height);
+void deluge_window_close();
+}
+
+namespace {
+
+struct WebWindow {
+    bool open = false;
+    bool viewport = false;  // attached to the page's viewport, whose size it follows
+    int32_t width = 0, height = 0;
+    // What the program draws into, XRGB, and the same pixels as the canvas takes them, RGBA.
+    std::vector<uint32_t> pixels;
+    std::vector<uint32_t> rgba;
+    int32_t pixelsWidth = 0, pixelsHeight = 0;
+};
+
+WebWindow& state() {
+    static WebWindow instance;
+    return instance;
+}
+
+HWND handle() { return reinterpret_cast<HWND>(&state()); }
+
+void followViewport() {
+    WebWindow& s = state();
+    if (s.viewport) deluge_window_viewport_size(&s.width, &s.height);
+}
+
+// The pixels resized only when the size they must have changes: a frame loop at one size
+// allocates nothing.
+Surface pixelsOf(int32_t width, int32_t height) {
+    WebWindow& s = state();
+    if (width != s.pixelsWidth || height != s.pixelsHeight) {
+        s.pixels.assign(size_t(width) * size_t(height), 0);
+        s.rgba.assign(s.pixels.size(), 0);
+        s.pixelsWidth = width;
+        s.pixelsHeight = height;
+    }
+    return Surface{s.pixels.data(), width, height, width};
+}
+
+// XRGB words (blue in the low byte) to the canvas's bytes, red first, opaque.
+void present() {
+    WebWindow& s = state();
+    const uint32_t* from = s.pixels.data();
+    uint32_t* to = s.rgba.data();
+    for (size_t i = 0, n = s.pixels.size(); i < n; ++i) {
+        uint32_t p = from[i];
+        to[i] = 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    }
+    deluge_window_present(s.rgba.data(), s.pixelsWidth, s.pixelsHeight);
+}
+
+bool isOpenWindow(HWND window) { return state().open && window == handle(); }
+
+}  // namespace
+
+// Keys the page has seen since the last call; the page encodes a character key as its code
+// and any other key as 0x100 plus its code, or the close key when full screen was left.
+void pumpWindowEvents() {
+    for (int key = deluge_window_next_key(); key >= 0; key = deluge_window_next_key())
+        pushWindowKey(key >= 0x100 ? extendedKey(char(key & 0x7F)) : characterKey(char(key)));
+}
+
+void windowDesktopSize(int32_t* width, int32_t* height) {
+    int32_t w = 0, h = 0;
+    deluge_window_desktop_size(&w, &h);
+    if (width) *width = w;
+    if (height) *height = h;
+}
+
+void windowSelectBackend(const char*) {
+    // A page has one kind of window, its canvas, which is what "GDI" asks for.
+}
+
+bool windowOpen(int32_t width, int32_t height, int32_t, int32_t, uint32_t modeFlags, int32_t) {
+    WebWindow& s = state();
+    if (s.open) return false;
+    endIfEmpty(width, height);
+    deluge_window_open(width, height, (modeFlags & windowFullScreen) ? 1 : 0, 1);
+    s.open = true;
+    s.width = width;
+    s.height = height;
+    return true;
+}
+
+bool windowAttach(uint64_t id) {
+    WebWindow& s = state();
+    // The page's viewport is the one window there is to draw into.
+    if (s.open || id != 0) return false;
+    deluge_window_open(0, 0, 0, 0);
+    s.open = true;
+    s.viewport = true;
+    followViewport();
+    return true;
+}
+
+void windowSetTitle(const char* title) {
+    if (state().open) deluge_window_set_title(title ? title : "");
+}
+
+void windowClientSize(int32_t* width, int32_t* height) {
+    WebWindow& s = state();
+    followViewport();
+    if (width) *width = s.open ? s.width : 0;
+    if (height) *height = s.open ? s.height : 0;
+}
+
+HWND windowNativeHandle() { return state().open ? handle() : nullptr; }
+
+// A page cannot move the pointer or confine it; it can hide it over the canvas.
+void windowSetMousePointer(int32_t, int32_t, int32_t visibility, int32_t) {
+    if (state().open) deluge_window_show_pointer(visibility ? 1 : 0);
+}
+
+// The run ends as natively, but the page stays: the canvas keeps the last frame, full screen is
+// left, and the live-object report goes to the console, empty or not.
+void windowEnd(int32_t status) {
+    WebWindow& s = state();
+    if (s.open) deluge_window_close();
+    s.open = false;
+    std::string report = formatLiveObjectReport(liveObjectReport());
+    std::printf("%s: graphics objects at exit: %s\n", programName(), report.empty() ? "none" : "");
+    if (!report.empty()) std::fputs(report.c_str(), stdout);
+    std::fflush(stdout);
+    std::exit(status);
+}
+
+bool lockWindowPixels(HWND window, Surface* surface) {
+    if (!isOpenWindow(window)) return false;
+    WebWindow& s = state();
+    *surface = pixelsOf(s.width, s.height);
+    return true;
+}
+
+void unlockWindowPixels(HWND window) {
+    if (isOpenWindow(window)) present();
+}
+
+bool lockEnlargedWindowPixels(HWND window, int32_t width, int32_t height, PixelRect to, Surface* frame) {
+    if (!isOpenWindow(window)) return false;
+    WebWindow& s = state();
+    if (to.left != 0 || to.top != 0 || to.right != s.width || to.bottom != s.height) return false;
+    *frame = pixelsOf(width, height);
+    return true;
+}
+
+void unlockEnlargedWindowPixels(HWND window) {
+    if (isOpenWindow(window)) present();
+}
+
+// The canvas takes a frame through a copy into its own pixels, in its own channel order: DIB
+// sections live in ordinary memory, and every present copies.
+void* allocateSharedPixels(int32_t, int32_t) { return nullptr; }
+
+void freeSharedPixels(void*) {}
+
+bool lockSharedFrame(HWND, const Surface&, PixelRect) { return false; }
+
+void unlockSharedFrame(HWND) {}

@@ -1,0 +1,91 @@
+// The page's side of the web window library (window_web.cpp): the canvas the page gives as
+// Module.canvas, the keys it sees, full screen, and the frames put on the canvas.
+mergeInto(LibraryManager.library, {
+  deluge_window_desktop_size: function(width, height) {
+    HEAP32[width >> 2] = screen.width;
+    HEAP32[height >> 2] = screen.height;
+  },
+
+  // A size of 0 x 0 is the viewport, followed by the page's style; keys are taken when asked.
+  deluge_window_open: function(width, height, fullScreen, takesKeys) {
+    var canvas = Module['canvas'];
+    canvas.hidden = false;
+    var win = Module['delugeWindow'] = { canvas: canvas, keys: [], listeners: [], wasFullScreen: false };
+    function listen(target, type, handler) {
+      target.addEventListener(type, handler, true);
+      win.listeners.push([target, type, handler]);
+    }
+    if (width > 0) {
+      canvas.width = width;
+      canvas.height = height;
+      canvas.style.width = width + 'px';
+      canvas.style.height = height + 'px';
+    }
+    if (takesKeys) {
+      var named = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
+      listen(window, 'keydown', function(event) {
+        // The browser's and the system's own shortcuts stay theirs.
+        if (event.ctrlKey || event.altKey || event.metaKey) return;
+        event.preventDefault();
+        var key = event.key;
+        if (key in named) win.keys.push(named[key]);
+        else if (key.length === 1 && key.charCodeAt(0) < 0x7F) win.keys.push(key.charCodeAt(0));
+        else win.keys.push(0x100 | (event.keyCode & 0x7F));
+      });
+    }
+    if (fullScreen && canvas.requestFullscreen) {
+      listen(document, 'fullscreenchange', function() {
+        if (document.fullscreenElement === canvas) win.wasFullScreen = true;
+        else if (win.wasFullScreen) win.keys.push(0x100 | 0x7F);  // the close key
+      });
+      // A browser that refuses leaves the canvas in the page at the screen's size.
+      canvas.requestFullscreen({ navigationUI: 'hide' }).catch(function() {});
+    }
+  },
+
+  deluge_window_viewport_size: function(width, height) {
+    HEAP32[width >> 2] = window.innerWidth;
+    HEAP32[height >> 2] = window.innerHeight;
+  },
+
+  deluge_window_set_title: function(title) {
+    document.title = UTF8ToString(title);
+  },
+
+  deluge_window_show_pointer: function(shown) {
+    Module['delugeWindow'].canvas.style.cursor = shown ? '' : 'none';
+  },
+
+  deluge_window_next_key: function() {
+    var win = Module['delugeWindow'];
+    return win && win.keys.length ? win.keys.shift() : -1;
+  },
+
+  // The canvas takes the pixels' size; the page's style gives its size on the screen, which the
+  // browser fills with nearest sampling (image-rendering: pixelated).
+  deluge_window_present: function(rgba, width, height) {
+    var win = Module['delugeWindow'];
+    var canvas = win.canvas;
+    if (canvas.width !== width) canvas.width = width;
+    if (canvas.height !== height) canvas.height = height;
+    var image = win.image;
+    if (!image || image.width !== width || image.height !== height || win.imageAt !== rgba ||
+        image.data.buffer !== HEAPU8.buffer) {
+      image = win.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+      win.imageAt = rgba;
+    }
+    // An opaque canvas spares the browser the blending of every frame with the page; a
+    // desynchronized one lets it show a frame without waiting for the page's next paint.
+    if (!win.context) win.context = canvas.getContext('2d', { alpha: false, desynchronized: true });
+    win.context.putImageData(image, 0, 0);
+  },
+
+  // The canvas keeps its last frame; the keys and full screen are given back to the page.
+  deluge_window_close: function() {
+    var win = Module['delugeWindow'];
+    win.listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2], true); });
+    win.listeners = [];
+    win.canvas.style.cursor = '';
+    if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(function() {});
+  },
+});
