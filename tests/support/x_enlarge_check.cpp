@@ -12,7 +12,7 @@
 //                            once (no segment, no mapping, the server cannot attach it): the
 //                            frame still arrives exactly, a failure of this process leaves
 //                            MIT-SHM to the next frame size, a refusal by the server ends it, and
-//                            no segment is left behind
+//                            no segment is left behind; the same for frames in shared memory
 //   x-enlarge-check cpu      the server lacks RENDER: every case is declined, nothing drawn, but
 //                            a frame in shared memory at the window's size, put as it is
 //
@@ -337,6 +337,28 @@ bool runFault(Display* display, const FaultCase& f, unsigned& seed) {
     return ok;
 }
 
+// The same faults where a DIB section asks for shared memory: it gets none and lives in ordinary
+// memory; after a failure of this process the next one gets a segment, after a refusal by the
+// server none is asked for again.
+bool runSharedFault(Display* display, const FaultCase& f) {
+    X11Enlarger enlarger;
+    X11SharedFrames frames(enlarger);
+    armed = f.fault;
+    void* first = frames.allocate(display, 160, 100);
+    bool faultHit = armed == Fault::Unarmed;
+    armed = Fault::Unarmed;
+    int mappedBefore = segmentsMapped;
+    void* second = frames.allocate(display, 160, 100);
+    bool sharedAgain = second && segmentsMapped > mappedBefore;
+    frames.release();
+    int left = segmentsLeft();
+    bool ok = !first && faultHit && sharedAgain == f.sharedAfter && left == 0;
+    std::printf("%s, for a frame in shared memory: %s; %s; %d segments left%s%s\n", f.name,
+                first ? "shared memory all the same" : "none", sharedAgain ? "shared memory again" : "none since",
+                left, faultHit ? "" : "; the fault was never hit", ok ? "" : ": FAIL");
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -359,7 +381,10 @@ int main(int argc, char** argv) {
     }
     pixmapsOffered = true;
     if (render)
-        for (const FaultCase& f : faultCases) ok = runFault(display, f, seed) && ok;
+        for (const FaultCase& f : faultCases) {
+            ok = runFault(display, f, seed) && ok;
+            ok = runSharedFault(display, f) && ok;
+        }
     XCloseDisplay(display);
     return ok ? 0 : 1;
 }
