@@ -70,11 +70,16 @@ bool x11WindowOf(SDL_Window* window, X11Target* target) {
     return true;
 }
 
+// Whether `window` is the open window.
+bool isOpenWindow(HWND window) {
+    SdlWindow& s = state();
+    return s.window && window == reinterpret_cast<HWND>(s.window);
+}
+
 // The X11 window under `window`, SDL's, when `to` is its whole client area.
 bool wholeX11Window(HWND window, PixelRect to, X11Target* target) {
-    SdlWindow& s = state();
-    return s.window && window == reinterpret_cast<HWND>(s.window) && x11WindowOf(s.window, target) &&
-           to.left == 0 && to.top == 0 && to.right == target->width && to.bottom == target->height;
+    return isOpenWindow(window) && x11WindowOf(state().window, target) && to.left == 0 && to.top == 0 &&
+           to.right == target->width && to.bottom == target->height;
 }
 
 // SDL's invisible video drivers count as a display only when the user asked for one.
@@ -263,8 +268,8 @@ void windowEnd(int32_t status) {
 }
 
 bool lockWindowPixels(HWND window, Surface* surface) {
+    if (!isOpenWindow(window)) return false;
     SdlWindow& s = state();
-    if (!s.window || window != reinterpret_cast<HWND>(s.window)) return false;
     SDL_Surface* screen = SDL_GetWindowSurface(s.window);
     if (!screen) return false;
     if (isXrgbSurface(screen)) {
@@ -278,8 +283,8 @@ bool lockWindowPixels(HWND window, Surface* surface) {
 }
 
 void unlockWindowPixels(HWND window) {
+    if (!isOpenWindow(window)) return;
     SdlWindow& s = state();
-    if (!s.window || window != reinterpret_cast<HWND>(s.window)) return;
     SDL_Surface* screen = SDL_GetWindowSurface(s.window);
     if (!screen) return;
     if (isXrgbSurface(screen)) {
@@ -299,10 +304,9 @@ bool lockEnlargedWindowPixels(HWND window, int32_t frameWidth, int32_t frameHeig
 }
 
 void unlockEnlargedWindowPixels(HWND window) {
-    SdlWindow& s = state();
-    if (!s.window || window != reinterpret_cast<HWND>(s.window)) return;
+    if (!isOpenWindow(window)) return;
     windowEnlarger().present();
-    s.shownBy = SdlWindow::Path::Enlarger;
+    state().shownBy = SdlWindow::Path::Enlarger;
 }
 
 void* allocateSharedPixels(int32_t width, int32_t height) {
@@ -319,8 +323,7 @@ bool lockSharedFrame(HWND window, const Surface& frame, PixelRect to) {
 }
 
 void unlockSharedFrame(HWND window) {
-    SdlWindow& s = state();
-    if (!s.window || window != reinterpret_cast<HWND>(s.window)) return;
+    if (!isOpenWindow(window)) return;
     sharedFrames().present();
-    s.shownBy = SdlWindow::Path::SharedFrame;
+    state().shownBy = SdlWindow::Path::SharedFrame;
 }

@@ -359,8 +359,7 @@ bool lockEnlargedWindowPixels(HWND window, int32_t frameWidth, int32_t frameHeig
 void unlockEnlargedWindowPixels(HWND window) {
     if (!drawable(window)) return;
     windowEnlarger().present();
-    X11Window& s = state();
-    s.shownBy = X11Window::Path::Enlarger;
+    state().shownBy = X11Window::Path::Enlarger;
 }
 
 void* allocateSharedPixels(int32_t width, int32_t height) {
@@ -379,6 +378,5 @@ bool lockSharedFrame(HWND window, const Surface& frame, PixelRect to) {
 void unlockSharedFrame(HWND window) {
     if (!drawable(window)) return;
     sharedFrames().present();
-    X11Window& s = state();
-    s.shownBy = X11Window::Path::SharedFrame;
+    state().shownBy = X11Window::Path::SharedFrame;
 }
