@@ -1,7 +1,6 @@
 #include "app/saver_music.h"
 
-#include <filesystem>
-#include <system_error>
+#include <string>
 
 #include "music/music_player.h"
 #include "platform/win32/win32.h"
@@ -10,28 +9,31 @@ namespace {
 
 bool musicStarted = false;
 
-// The folder of the program and the installed demo's folder, or nothing when the program's own
-// path is unknown.
-bool candidateFolders(std::filesystem::path folders[2]) {
+// The folder of a path: everything before its last separator.
+std::string folderOf(const std::string& path) {
+    size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? std::string(".") : path.substr(0, separator);
+}
+
+// The folder of the program and the installed demo's folder, two up and then lib/deluge; false
+// when the program's own path is unknown.
+bool candidateFolders(std::string folders[2]) {
     char file[4096];
     DWORD length = GetModuleFileNameA(nullptr, file, sizeof file);
     if (length == 0 || length >= sizeof file) return false;
-    folders[0] = std::filesystem::path(file).parent_path();
-    folders[1] = folders[0].parent_path().parent_path() / "lib" / "deluge";
+    folders[0] = folderOf(file);
+    folders[1] = folderOf(folderOf(folders[0])) + "/lib/deluge";
     return true;
 }
 
 }  // namespace
 
 bool startSaverMusic() {
-    std::filesystem::path folders[2];
+    std::string folders[2];
     if (!candidateFolders(folders)) return false;
-    for (const std::filesystem::path& folder : folders) {
+    for (const std::string& folder : folders) {
         // The same test bindMusicLibrary makes, so that it finds the library and shows no box.
-        if (!musicFilesIn(folder.string().c_str())) continue;
-        std::error_code error;
-        std::filesystem::current_path(folder, error);
-        if (error) continue;
+        if (!musicFilesIn(folder.c_str()) || !SetCurrentDirectoryA(folder.c_str())) continue;
         bindMusicLibrary();
         startMusic();
         musicStarted = true;

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 // The handle GetCurrentProcess gives on Windows: a constant that means "this process".
@@ -53,3 +54,5 @@ BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
 }
 
 DWORD WINAPI GetTickCount() { return static_cast<DWORD>(monotonicNanoseconds() / 1000000u); }
+
+BOOL WINAPI SetCurrentDirectoryA(LPCSTR pathName) { return pathName && chdir(pathName) == 0 ? TRUE : FALSE; }

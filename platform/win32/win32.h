@@ -104,6 +104,9 @@ DWORD WINAPI GetTickCount();
 // counting the terminating zero, or 0 when it cannot be told or does not fit in `size`.
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 
+// Makes `pathName` the working folder; FALSE, and the working folder as it was, when it cannot.
+BOOL WINAPI SetCurrentDirectoryA(LPCSTR pathName);
+
 // Run-time binding of a shared library. A bare name is a file of the working folder; an entry
 // point may be asked for by its decorated stdcall name ("_Name@12"), which is found under its
 // plain name.
