@@ -1,13 +1,16 @@
 // The frame's work as the loop does it (composition, label, present) into an offscreen window,
-// banded and with every call run as it is made (stepwise), the same frame drawn with cairo, the memory traffic the frame cannot avoid, and the glyph
-// atlas build. One render size per process: the layers are made once, at start-up.
+// banded and with every call run as it is made (stepwise), banded after a sleep as the demo's loop
+// draws it, the same frame drawn with cairo, the memory traffic the frame cannot avoid, the bytes a
+// frame moves by our model, and the glyph atlas build. One render size per process: the layers are made once, at start-up.
 //
 //   deluge_bench [--desktop=WxH] [--png=DIR] [benchmark flags]
 //
 // Without --desktop the window of 800 × 500; with it, full screen on a desktop of that size,
-// drawn at half size and handed to a display that doubles it, as X RENDER does (the present_*
-// part times the CPU's doubling, the fallback). --png writes our frame and cairo's as PNG files into DIR.
-// At the end one "name: value" line per figure, from the medians when there are repetitions.
+// drawn at half size and handed to a display that doubles it, as X RENDER does. The display reads
+// the layers' memory where it lies, as the X server does through MIT-SHM, so the present copies
+// nothing (the present_* part times the CPU's copy or doubling, the fallback). --png writes our
+// frame and cairo's as PNG files into DIR. At the end one "name: value" line per figure, from the
+// medians when there are repetitions.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -46,14 +49,16 @@ double buildRainMs = 0;  // the rain built once, atlas and picture layer include
 
 void keepWindowPixels(const Surface& clientArea, int64_t, void*) { windowPixels = clientArea; }
 
-// The rain in an offscreen window of the demo's, without the music and the question; the session's
-// start, the atlas build the first and coldest of it, is timed on its own.
+// The rain in an offscreen window of the demo's, without the music and the question, its layers
+// in memory that the display reads; the session's start, the atlas build the first and coldest of
+// it, is timed on its own.
 void startRain(const DisplayMode& mode, int32_t scale) {
     OffscreenScript script;
     script.onPresent = keepWindowPixels;
     offscreenConfigure(script);
     windowOpen(mode.window.width, mode.window.height, 32, 1, mode.modeFlags | windowNoSwitching | windowHighPriority,
                0);
+    offscreenSetDisplaySharesMemory(true);
     auto start = std::chrono::steady_clock::now();
     if (!openRainSession(windowNativeHandle(), mode.window, scale)) {
         std::fputs("deluge_bench: GDI+ did not start\n", stderr);
@@ -97,6 +102,18 @@ bool writePngs(const std::string& folder, const std::string& size) {
 
 void frame(benchmark::State& state) {
     for (auto _ : state) {
+        drawRainFrame();
+        if (frameCounter >= pulseSpanEnd) frameCounter = pulseSpanStart;
+    }
+}
+
+// The frame as the demo's loop draws it, after a 30th of a second asleep, when its layers have
+// left the processor's caches; the sleep is not timed.
+void frameAfterSleep(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Sleep(33);
+        state.ResumeTiming();
         drawRainFrame();
         if (frameCounter >= pulseSpanEnd) frameCounter = pulseSpanStart;
     }
@@ -196,10 +213,13 @@ void orCopy(benchmark::State& state) {
         GdiFlush();
     }
 }
-// The present as the CPU does it where the display cannot enlarge: in full screen, the doubling.
+// The present as the CPU does it where the display can neither read the frame where it lies nor
+// enlarge it: the copy onto the window, in full screen the doubling.
 void presentOnly(benchmark::State& state) {
     offscreenSetDisplayEnlarges(false);
+    offscreenSetDisplaySharesMemory(false);
     for (auto _ : state) present();
+    offscreenSetDisplaySharesMemory(true);
     offscreenSetDisplayEnlarges(true);
 }
 
@@ -211,6 +231,17 @@ const Part frameParts[] = {
     {"hatch_fill", hatchFill}, {"fade_fill", fadeFill}, {"stream_pass", streamPass},
     {"or_copy", orCopy},       {"present", presentOnly},
 };
+
+// The bytes a banded frame moves through memory by our model, in a pulse period, each layer
+// crossing once: TrailLayer read and written (the fade), FrameLayer read and written (the hatch
+// blends over the last frame), PictureLayer read (the pulse); and where the present copies the
+// frame, the window's pixels written at the size the display takes them (the frame's, where it
+// enlarges). The glyphs and the label stay in the cache. What the display reads to show the frame
+// (the frame's size, either way) is the display's.
+size_t bytesPerFrame(bool presentCopies) {
+    size_t layer = size_t(RenderSize.width) * RenderSize.height * 4;
+    return 5 * layer + (presentCopies ? layer : 0);
+}
 
 // The console report, without colours so that it reads well in a log, keeping each
 // benchmark's median CPU time in milliseconds (or its only run's, without repetitions).
@@ -248,6 +279,7 @@ void printSummary(const SummaryReporter& reporter, const std::string& size) {
     double floor = figure("memory_floor_" + size), stepwise = figure("frame_stepwise_" + size);
     print("frame_" + size + "_ms", ours, 4);
     print("frame_" + size + "_stepwise_ms", stepwise, 4);
+    print("frame_after_sleep_" + size + "_ms", figure("frame_after_sleep_" + size), 4);
     print("cairo_" + size + "_ms", cairo, 4);
     print("floor_" + size + "_ms", floor, 4);
     if (stepwise > 0) print("vs_stepwise_" + size, ours / stepwise, 3);
@@ -257,6 +289,8 @@ void printSummary(const SummaryReporter& reporter, const std::string& size) {
         std::string name = part.name + ("_" + size);
         print(name + "_ms", figure(name), 4);
     }
+    std::printf("bytes_per_frame_%s: %zu\n", size.c_str(), bytesPerFrame(false));
+    std::printf("bytes_per_frame_copied_%s: %zu\n", size.c_str(), bytesPerFrame(true));
     print("atlas_ms", figure("glyph_atlas"), 3);
     print("rain_build_ms", buildRainMs, 3);
 }
@@ -315,6 +349,10 @@ int main(int argc, char** argv) {
     };
     add("frame_" + size, frame);
     add("frame_stepwise_" + size, stepwiseFrame);
+    // A few seconds asleep per repetition, whatever the frame costs.
+    benchmark::RegisterBenchmark(("frame_after_sleep_" + size).c_str(), frameAfterSleep)
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(100);
     add("cairo_frame_" + size, cairoFrame);
     add("memory_floor_" + size, memoryFloor);
     for (const Part& part : frameParts) add(part.name + ("_" + size), part.function);

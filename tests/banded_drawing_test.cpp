@@ -1,6 +1,7 @@
 // Drawing band by band against drawing every call as it is made: random sequences of the calls a
 // frame makes, played from the same pixels both ways, must leave every layer and what the present
-// shows bit for bit the same, with each instruction set the processor runs.
+// shows bit for bit the same, with each instruction set the processor runs, whether the present
+// copies the frame or the display reads the layer's own memory.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -30,20 +31,29 @@ struct Call {
     ARGB color;
 };
 
+// Where the present puts the frame.
+enum class Present {
+    LayerSize,      // onto part of the window, at the layer's size
+    Doubled,        // doubled, by the CPU
+    DoubledPlusOne, // doubled plus a pixel each way, by the CPU
+    Enlarged,       // onto the whole window, by a display that enlarges: handed the frame at its own size
+    WholeWindow,    // onto the whole window, which is the layer's size
+};
+
 struct Sequence {
     std::vector<Call> calls;
     int presentLayer;
-    // Onto the window at the layer's size, doubled or doubled plus one; or onto the whole window by
-    // a display that enlarges, which is handed the frame at its own size.
-    int presentWidth, presentHeight;
-    bool displayEnlarges;
+    Present present;
+    bool sharedMemory;  // the display reads the layers' memory where it lies
     std::vector<uint32_t> startPixels[3];
 };
 
-// What a present showed: the window's client area, or the frame that the display enlarges.
+// What a present showed: the window's client area, the frame that the display enlarges, or the
+// layer that the display reads; and where those pixels lay.
 struct Shown {
     std::vector<uint32_t> pixels;
     int32_t width = 0;
+    const uint32_t* from = nullptr;
 };
 
 void keepShown(const Surface& shown, int64_t, void* context) {
@@ -52,6 +62,7 @@ void keepShown(const Surface& shown, int64_t, void* context) {
     for (int32_t y = 0; y < shown.height; ++y)
         kept->pixels.insert(kept->pixels.end(), shown.row(y), shown.row(y) + shown.width);
     kept->width = shown.width;
+    kept->from = shown.pixels;
 }
 
 // Everything a sequence draws with: three layers, the first two of one size, two brushes, glyph
@@ -134,10 +145,6 @@ protected:
             s.calls.push_back(c);
         }
         s.presentLayer = int(random() % 2);
-        int scale = int(random() % 4);
-        s.displayEnlarges = scale == 3;
-        s.presentWidth = s.displayEnlarges ? windowWidth : scale == 0 ? width : 2 * width + (scale == 2);
-        s.presentHeight = s.displayEnlarges ? windowHeight : scale == 0 ? height : 2 * height + (scale == 2);
         return s;
     }
 
@@ -184,29 +191,48 @@ protected:
     // The layers and what the present showed after the sequence, drawn one way.
     std::vector<std::vector<uint32_t>> run(const Sequence& s, int32_t width, int32_t height, bool stepwise) {
         setStepwiseDrawing(stepwise);
-        offscreenSetDisplayEnlarges(s.displayEnlarges);
+        bool enlarges = s.present == Present::Enlarged;
+        offscreenSetDisplayEnlarges(enlarges);
+        offscreenSetDisplaySharesMemory(s.sharedMemory);
+        bool wholeWindow = s.present == Present::WholeWindow;
+        offscreenResizeWindow(wholeWindow ? width : windowWidth, wholeWindow ? height : windowHeight);
         TestLayer a(width, height, true), b(width, height, true), c(width + 7, height - 5, true);
         TestLayer* layers[3] = {&a, &b, &c};
         for (int i = 0; i < 3; ++i) std::copy(s.startPixels[i].begin(), s.startPixels[i].end(), layers[i]->pixels());
         // What the present draws into starts the same both ways, whatever the last run left there.
         TestLayer& presented = *layers[s.presentLayer];
+        int32_t clientWidth = 0, clientHeight = 0;
+        windowClientSize(&clientWidth, &clientHeight);
         Surface window, frame;
         EXPECT_TRUE(lockWindowPixels(windowNativeHandle(), &window));
-        if (s.displayEnlarges)
+        if (enlarges)
             EXPECT_TRUE(lockEnlargedWindowPixels(windowNativeHandle(), presented.width, presented.height,
-                                                 {0, 0, windowWidth, windowHeight}, &frame));
+                                                 {0, 0, clientWidth, clientHeight}, &frame));
         for (const Surface& pixels : {window, frame})
             for (int32_t y = 0; y < pixels.height; ++y) std::fill_n(pixels.row(y), pixels.width, 0x5A5A5A5Au);
         for (const Call& call : s.calls) play(call, layers);
-        StretchBlt(windowDc, 0, 0, s.presentWidth, s.presentHeight, presented.dc, 0, 0, presented.width,
+        int32_t presentWidth = presented.width, presentHeight = presented.height;
+        if (s.present == Present::Doubled || s.present == Present::DoubledPlusOne) {
+            presentWidth = 2 * presented.width + (s.present == Present::DoubledPlusOne);
+            presentHeight = 2 * presented.height + (s.present == Present::DoubledPlusOne);
+        } else if (enlarges) {
+            presentWidth = clientWidth;
+            presentHeight = clientHeight;
+        }
+        StretchBlt(windowDc, 0, 0, presentWidth, presentHeight, presented.dc, 0, 0, presented.width,
                    presented.height, SRCCOPY);
-        EXPECT_EQ(shown.width, s.displayEnlarges ? presented.width : windowWidth) << "the present took the wrong way";
+        EXPECT_EQ(shown.width, enlarges ? presented.width : clientWidth) << "the present took the wrong way";
+        // A display that reads the layer's memory is handed that memory whenever it shows the whole
+        // frame on the whole window; otherwise the frame is copied.
+        bool fromOwnMemory = s.sharedMemory && (enlarges || wholeWindow);
+        EXPECT_EQ(shown.from == presented.pixels(), fromOwnMemory) << "the present copied the frame or did not";
         std::vector<std::vector<uint32_t>> result;
         for (const TestLayer* layer : layers)
             result.emplace_back(layer->pixels(), layer->pixels() + size_t(layer->width) * size_t(layer->height));
         result.push_back(shown.pixels);
         setStepwiseDrawing(false);
         offscreenSetDisplayEnlarges(false);
+        offscreenSetDisplaySharesMemory(false);
         return result;
     }
 
@@ -231,6 +257,9 @@ TEST_F(BandedDrawing, MatchesStepwiseDrawingBitForBit) {
         int32_t band = trial % 4 == 3 ? 0 : 1 + int32_t(random() % 40);  // 0: the choice by width
         setBandRows(band);
         Sequence s = makeSequence(random, width, height);
+        // Every way of presenting, with the layers in shared memory and without, twice or more.
+        s.present = Present(trial % 5);
+        s.sharedMemory = trial / 5 % 2;
         for (int i = 0; i < 3; ++i) {
             size_t count = size_t(i == 2 ? width + 7 : width) * size_t(i == 2 ? height - 5 : height);
             s.startPixels[i].resize(count);
@@ -240,14 +269,15 @@ TEST_F(BandedDrawing, MatchesStepwiseDrawingBitForBit) {
             limitVectorLevel(level);
             auto stepwise = run(s, width, height, true);
             auto banded = run(s, width, height, false);
-            const char* surfaces[] = {"layer a", "layer b", "layer c", s.displayEnlarges ? "enlarged frame" : "window"};
+            const char* surfaces[] = {"layer a", "layer b", "layer c", "what the present showed"};
             for (size_t k = 0; k < stepwise.size(); ++k) {
                 size_t differ = 0;
                 while (differ < stepwise[k].size() && stepwise[k][differ] == banded[k][differ]) ++differ;
                 ASSERT_EQ(differ, stepwise[k].size())
                     << surfaces[k] << " differs at word " << differ << " with " << names[int(level)] << ", trial "
                     << trial << " (" << width << " x " << height << ", "
-                    << (band ? band : bandRowsFor(width)) << "-row bands)";
+                    << (band ? band : bandRowsFor(width)) << "-row bands, present " << int(s.present)
+                    << (s.sharedMemory ? ", shared memory" : "") << ")";
             }
         }
     }

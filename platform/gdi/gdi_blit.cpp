@@ -190,11 +190,25 @@ void copyWindowRows(const CopyCall& c, int32_t top, int32_t bottom) {
     copyRows(c, firstDestRowSampling(c, top), firstDestRowSampling(c, bottom));
 }
 
+// A whole top-down frame whose memory the display reads where it lies, shown from there: the
+// recording runs into that memory and the display is handed it, with nothing copied.
+bool presentSharedFrame(const CopyCall& c, const DeviceContext& source, HWND window) {
+    bool wholeFrame = c.rop == Rop::Copy && c.xSrc == 0 && c.ySrc == 0 && c.wSrc == c.source.width &&
+                      c.hSrc == c.source.height && c.source.stride == c.source.width;
+    if (!wholeFrame || !drawsIntoSharedPixels(source) ||
+        !lockSharedFrame(window, c.source, {c.xDest, c.yDest, c.xDest + c.wDest, c.yDest + c.hDest}))
+        return false;
+    flushDeferredDrawing();
+    unlockSharedFrame(window);
+    return true;
+}
+
 // A copy from a layer onto a window: the last call of the recording, which then runs. Where the
 // display enlarges a whole frame, the frame is copied at its own size into the pixels that the
-// display enlarges.
+// display enlarges; where it reads the frame's own memory, nothing is copied.
 bool copyOntoWindow(CopyCall c, DeviceContext* source, DeviceContext* window) {
     if (!beginDrawing(source, &c.source)) return false;
+    if (presentSharedFrame(c, *source, window->window)) return true;
     c.toScreen = true;
     bool wholeFrame = c.xSrc >= 0 && c.ySrc >= 0 && int64_t(c.xSrc) + c.wSrc <= c.source.width &&
                       int64_t(c.ySrc) + c.hSrc <= c.source.height;

@@ -15,6 +15,7 @@
 struct DibSection {
     Surface surface;
     void* memory = nullptr;        // what CreateDIBSection handed out; freed with the bitmap
+    bool shared = false;           // the memory is the display's to read (allocateSharedPixels)
     ObjectHandle selectedInto = 0; // the device context that holds it, if any
 };
 
@@ -52,6 +53,10 @@ DeviceContext* deviceContextOf(HDC dc, const char* call);
 // a window's pixels on the screen.
 bool beginDrawing(DeviceContext* context, Surface* surface);
 void endDrawing(DeviceContext* context);
+
+// Whether a memory device context draws into a DIB section whose memory the display reads where
+// it lies (allocateSharedPixels).
+bool drawsIntoSharedPixels(const DeviceContext& context);
 
 // Whose the pixels of a device context are: a window lends its client area for one call; a
 // memory device context draws into a layer.

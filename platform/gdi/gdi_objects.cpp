@@ -17,6 +17,11 @@ ObjectHandle stockBitmap() {
     return handle;
 }
 
+void freeDibMemory(void* memory, bool shared) {
+    if (shared) freeSharedPixels(memory);
+    else std::free(memory);
+}
+
 // Pixel counts above this are refused, so that a size can never overflow the arithmetic.
 constexpr int64_t maxBitmapPixels = int64_t(1) << 28;
 
@@ -57,6 +62,12 @@ bool beginDrawing(DeviceContext* context, Surface* surface) {
     if (!bitmap) return false;
     *surface = bitmap->surface;
     return true;
+}
+
+bool drawsIntoSharedPixels(const DeviceContext& context) {
+    if (context.window) return false;
+    auto* bitmap = static_cast<DibSection*>(lookupObject(context.bitmap, ObjectKind::Bitmap, "drawing"));
+    return bitmap && bitmap->shared;
 }
 
 void endDrawing(DeviceContext* context) {
@@ -116,20 +127,25 @@ HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void
     if (width <= 0 || height <= 0 || width * height > maxBitmapPixels) return nullptr;
 
     size_t bytes = static_cast<size_t>(width * height * 4);
-    void* memory = std::aligned_alloc(64, (bytes + 63) / 64 * 64);
+    // A top-down DIB section lies where the display can read it, if it can: a present of the
+    // whole bitmap then hands the display this memory instead of a copy.
+    bool topDown = header.biHeight < 0;
+    void* shared = topDown ? allocateSharedPixels(int32_t(width), int32_t(height)) : nullptr;
+    void* memory = shared ? shared : std::aligned_alloc(64, (bytes + 63) / 64 * 64);
     DibSection* bitmap = memory ? new (std::nothrow) DibSection : nullptr;
     if (!bitmap) {
-        std::free(memory);
+        freeDibMemory(memory, shared != nullptr);
         return nullptr;
     }
-    std::memset(memory, 0, bytes);
+    if (!shared) std::memset(memory, 0, bytes);
     auto* first = static_cast<uint32_t*>(memory);
     bitmap->memory = memory;
+    bitmap->shared = shared != nullptr;
     bitmap->surface.width = static_cast<int32_t>(width);
     bitmap->surface.height = static_cast<int32_t>(height);
     // A positive height is a bottom-up bitmap: its first row in memory is the bottom one.
-    bitmap->surface.stride = header.biHeight < 0 ? width : -width;
-    bitmap->surface.pixels = header.biHeight < 0 ? first : first + (height - 1) * width;
+    bitmap->surface.stride = topDown ? width : -width;
+    bitmap->surface.pixels = topDown ? first : first + (height - 1) * width;
     if (bits) *bits = memory;
     return handleCast<HBITMAP>(registerObject(ObjectKind::Bitmap, bitmap, "CreateDIBSection"));
 }
@@ -182,7 +198,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
             return FALSE;
         }
         unregisterObject(handle, ObjectKind::Bitmap, "DeleteObject");
-        std::free(bitmap->memory);
+        freeDibMemory(bitmap->memory, bitmap->shared);
         delete bitmap;
         return TRUE;
     }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -28,6 +29,8 @@ struct OffscreenWindow {
     bool displayEnlarges = false;
     std::vector<uint32_t> frame;  // what the display enlarges
     int32_t frameWidth = 0, frameHeight = 0;
+    bool displaySharesMemory = false;
+    Surface sharedFrame{};  // the frame that the display reads where it lies
     int64_t presents = 0;
     bool scriptedKeyGiven = false;
     double clock = 0;
@@ -61,6 +64,8 @@ void offscreenConfigure(const OffscreenScript& script) {
 void offscreenSetClock(double seconds) { state().clock = seconds; }
 
 void offscreenSetDisplayEnlarges(bool enlarges) { state().displayEnlarges = enlarges; }
+
+void offscreenSetDisplaySharesMemory(bool shares) { state().displaySharesMemory = shares; }
 
 void offscreenResizeWindow(int32_t width, int32_t height) {
     OffscreenWindow& s = state();
@@ -190,4 +195,29 @@ bool lockEnlargedWindowPixels(HWND window, int32_t width, int32_t height, PixelR
 void unlockEnlargedWindowPixels(HWND window) {
     OffscreenWindow& s = state();
     if (s.open && window == handle()) notePresent(Surface{s.frame.data(), s.frameWidth, s.frameHeight, s.frameWidth});
+}
+
+void* allocateSharedPixels(int32_t width, int32_t height) {
+    OffscreenWindow& s = state();
+    if (!s.open || !s.displaySharesMemory) return nullptr;
+    size_t bytes = size_t(width) * size_t(height) * 4;
+    void* memory = std::aligned_alloc(64, (bytes + 63) / 64 * 64);
+    if (memory) std::memset(memory, 0, bytes);
+    return memory;
+}
+
+void freeSharedPixels(void* pixels) { std::free(pixels); }
+
+bool lockSharedFrame(HWND window, const Surface& frame, PixelRect to) {
+    OffscreenWindow& s = state();
+    bool wholeWindow = to.left == 0 && to.top == 0 && to.right == s.width && to.bottom == s.height;
+    bool shown = s.displayEnlarges || (frame.width == s.width && frame.height == s.height);
+    if (!s.open || window != handle() || !s.displaySharesMemory || !wholeWindow || !shown) return false;
+    s.sharedFrame = frame;
+    return true;
+}
+
+void unlockSharedFrame(HWND window) {
+    OffscreenWindow& s = state();
+    if (s.open && window == handle()) notePresent(s.sharedFrame);
 }

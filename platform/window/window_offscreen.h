@@ -40,6 +40,12 @@ void offscreenResizeWindow(int32_t width, int32_t height);
 // of the client area. For the benchmarks, which measure what the demo's process spends then.
 void offscreenSetDisplayEnlarges(bool enlarges);
 
+// Makes the window's display read the pixels of DIB sections made from now on where they lie, as
+// X11's MIT-SHM lets the X server, or not (the default): a present of such a frame at the window's
+// size (or of any size, where the display enlarges) then shows the DIB section's own memory,
+// copying nothing. For the tests of that present and for the benchmarks.
+void offscreenSetDisplaySharesMemory(bool shares);
+
 // For the scripted MessageBoxA (platform/win32/message_box_scripted.cpp): the script's next answer
 // (IDNO once they run out), and a line in the journal.
 int offscreenNextAnswer();

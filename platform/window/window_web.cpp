@@ -176,3 +176,13 @@ bool lockEnlargedWindowPixels(HWND window, int32_t width, int32_t height, PixelR
 void unlockEnlargedWindowPixels(HWND window) {
     if (isOpenWindow(window)) present();
 }
+
+// The canvas takes a frame through a copy into its own pixels, in its own channel order: DIB
+// sections live in ordinary memory, and every present copies.
+void* allocateSharedPixels(int32_t, int32_t) { return nullptr; }
+
+void freeSharedPixels(void*) {}
+
+bool lockSharedFrame(HWND, const Surface&, PixelRect) { return false; }
+
+void unlockSharedFrame(HWND) {}

@@ -3,7 +3,8 @@
 // window of its own. The client area's pixels are an XImage, put on the window with
 // XShmPutImage where the server offers shared memory and with XPutImage where it does not
 // (x11_shared_memory.h). A frame enlarged onto the whole window goes to the server at its own
-// size instead, where the server can enlarge it (x11_enlarge.h).
+// size instead, where the server can enlarge it (x11_enlarge.h); a frame drawn in memory that the
+// server reads (a DIB section's, x11_shared_frames.h) goes from there, with no copy.
 //
 // It never grabs the keyboard or the pointer and never changes the pointer: in another client's
 // window it asks only for structure and exposure events (size changes, destruction, parts to
@@ -20,6 +21,7 @@
 #include "platform/window/window_common.h"
 #include "platform/window/window_pixels.h"
 #include "platform/window/x11_enlarge.h"
+#include "platform/window/x11_shared_frames.h"
 #include "platform/window/x11_shared_memory.h"
 
 namespace {
@@ -44,7 +46,8 @@ struct X11Window {
     bool direct = false;
     int32_t imageWidth = 0, imageHeight = 0;
     std::vector<uint32_t> staging;
-    bool enlarged = false;  // the last frame went through the enlarger, not the image
+    // The way the last frame went to the window, which a repaint takes again.
+    enum class Path : uint8_t { Image, Enlarger, SharedFrame } shownBy = Path::Image;
 };
 
 X11Window& state() {
@@ -143,8 +146,25 @@ void putFrame() {
 void repaint() {
     X11Window& s = state();
     if (s.gone) return;
-    if (s.enlarged) windowEnlarger().repaint(s.window);
-    else if (s.image.image) putFrame();
+    switch (s.shownBy) {
+    case X11Window::Path::Image:
+        if (s.image.image) putFrame();
+        break;
+    case X11Window::Path::Enlarger: windowEnlarger().repaint(s.window); break;
+    case X11Window::Path::SharedFrame: sharedFrames().repaint(s.window); break;
+    }
+}
+
+// Whether `window` is the open window, still there to draw on.
+bool drawable(HWND window) {
+    X11Window& s = state();
+    return s.open && window == handle() && !s.gone;
+}
+
+// Whether `to` is the whole client area of `window`, which is drawable.
+bool wholeWindow(HWND window, PixelRect to) {
+    X11Window& s = state();
+    return drawable(window) && to.left == 0 && to.top == 0 && to.right == s.width && to.bottom == s.height;
 }
 
 }  // namespace
@@ -270,6 +290,7 @@ void windowSetMousePointer(int32_t, int32_t, int32_t, int32_t) {
 void windowEnd(int32_t status) {
     X11Window& s = state();
     if (s.display) {
+        sharedFrames().release();
         windowEnlarger().release();
         freeImage(s.display, &s.image);
         if (s.gc) XFreeGC(s.display, s.gc);
@@ -283,7 +304,7 @@ void windowEnd(int32_t status) {
 
 bool lockWindowPixels(HWND window, Surface* surface) {
     X11Window& s = state();
-    if (!s.open || window != handle() || s.gone || !ensureImage()) return false;
+    if (!drawable(window) || !ensureImage()) return false;
     XImage* image = s.image.image;
     if (s.direct)
         *surface =
@@ -296,7 +317,7 @@ bool lockWindowPixels(HWND window, Surface* surface) {
 void unlockWindowPixels(HWND window) {
     X11Window& s = state();
     XImage* image = s.image.image;
-    if (!s.open || window != handle() || !image || s.gone) return;
+    if (!drawable(window) || !image) return;
     if (!s.direct) {
         for (int32_t y = 0; y < s.imageHeight; ++y)
             for (int32_t x = 0; x < s.imageWidth; ++x) {
@@ -326,19 +347,36 @@ void unlockWindowPixels(HWND window) {
         }
     }
     putFrame();
-    s.enlarged = false;
+    s.shownBy = X11Window::Path::Image;
 }
 
 bool lockEnlargedWindowPixels(HWND window, int32_t frameWidth, int32_t frameHeight, PixelRect to, Surface* frame) {
     X11Window& s = state();
-    if (!s.open || window != handle() || s.gone) return false;
-    if (to.left != 0 || to.top != 0 || to.right != s.width || to.bottom != s.height) return false;
-    return windowEnlarger().lock(s.display, s.window, s.visual, s.width, s.height, frameWidth, frameHeight, frame);
+    return wholeWindow(window, to) &&
+           windowEnlarger().lock(s.display, s.window, s.visual, s.width, s.height, frameWidth, frameHeight, frame);
 }
 
 void unlockEnlargedWindowPixels(HWND window) {
-    X11Window& s = state();
-    if (!s.open || window != handle() || s.gone) return;
+    if (!drawable(window)) return;
     windowEnlarger().present();
-    s.enlarged = true;
+    state().shownBy = X11Window::Path::Enlarger;
+}
+
+void* allocateSharedPixels(int32_t width, int32_t height) {
+    X11Window& s = state();
+    return s.open ? sharedFrames().allocate(s.display, width, height) : nullptr;
+}
+
+void freeSharedPixels(void* pixels) { sharedFrames().free(pixels); }
+
+bool lockSharedFrame(HWND window, const Surface& frame, PixelRect to) {
+    X11Window& s = state();
+    return wholeWindow(window, to) &&
+           sharedFrames().lock(s.display, s.window, s.visual, s.depth, s.width, s.height, frame);
+}
+
+void unlockSharedFrame(HWND window) {
+    if (!drawable(window)) return;
+    sharedFrames().present();
+    state().shownBy = X11Window::Path::SharedFrame;
 }

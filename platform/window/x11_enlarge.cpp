@@ -47,6 +47,22 @@ bool X11Enlarger::ready(Display* display) {
 
 bool X11Enlarger::lock(Display* display, Window window, Visual* visual, int32_t width, int32_t height,
                        int32_t frameWidth, int32_t frameHeight, Surface* pixels) {
+    if (!readyFrame(display, window, visual, width, height, frameWidth, frameHeight, nullptr)) return false;
+    *pixels = Surface{reinterpret_cast<uint32_t*>(pixels_), frameWidth, frameHeight, ptrdiff_t(pitch_ / 4)};
+    return true;
+}
+
+bool X11Enlarger::lockShared(Display* display, Window window, Visual* visual, int32_t width, int32_t height,
+                             X11Image& frame) {
+    return readyFrame(display, window, visual, width, height, frame.image->width, frame.image->height, &frame);
+}
+
+void X11Enlarger::releaseShared(const X11Image& frame) {
+    if (shared_ == &frame) freeFramePixmap();
+}
+
+bool X11Enlarger::readyFrame(Display* display, Window window, Visual* visual, int32_t width, int32_t height,
+                             int32_t frameWidth, int32_t frameHeight, X11Image* shared) {
     if (frameWidth <= 0 || frameHeight <= 0 || width < frameWidth || height < frameHeight || width % frameWidth ||
         height % frameHeight)
         return false;
@@ -57,9 +73,9 @@ bool X11Enlarger::lock(Display* display, Window window, Visual* visual, int32_t 
         freeWindowPicture();
         if (!makeWindowPicture(window, visual)) return false;
     }
-    if (frameWidth != frameWidth_ || frameHeight != frameHeight_) {
+    if (frameWidth != frameWidth_ || frameHeight != frameHeight_ || shared != shared_) {
         freeFramePixmap();
-        if (!makeFramePixmap(frameWidth, frameHeight)) return false;
+        if (!makeFramePixmap(frameWidth, frameHeight, shared)) return false;
     }
     if (xStep != xStep_ || yStep != yStep_) {
         XTransform transform{{{xStep, 0, 0}, {0, yStep, 0}, {0, 0, XDoubleToFixed(1)}}};
@@ -69,13 +85,12 @@ bool X11Enlarger::lock(Display* display, Window window, Visual* visual, int32_t 
     }
     windowWidth_ = width;
     windowHeight_ = height;
-    *pixels = Surface{reinterpret_cast<uint32_t*>(pixels_), frameWidth, frameHeight, ptrdiff_t(pitch_ / 4)};
     return true;
 }
 
 void X11Enlarger::present() {
     if (!framePicture_ || !windowPicture_) return;
-    if (image_.image) putImage(display_, pixmap_, gc_, image_);
+    if (put_) putImage(display_, pixmap_, gc_, *put_);
     // Src leaves an alpha channel of the window's opaque: the frame's format has none.
     XRenderComposite(display_, PictOpSrc, framePicture_, None, windowPicture_, 0, 0, 0, 0, 0, 0,
                      unsigned(windowWidth_), unsigned(windowHeight_));
@@ -106,15 +121,21 @@ bool X11Enlarger::makeWindowPicture(Window window, Visual* visual) {
     return true;
 }
 
-bool X11Enlarger::makeFramePixmap(int32_t width, int32_t height) {
-    // Where the server makes pixmaps of shared memory, the frame is copied straight into one.
-    if (state_ == State::SharedPixmaps)
+bool X11Enlarger::makeFramePixmap(int32_t width, int32_t height, X11Image* shared) {
+    // Where the server makes pixmaps of shared memory, the pixmap is the frame's own memory, or
+    // one that the frame is copied straight into.
+    X11Segment* over = nullptr;
+    if (state_ == State::SharedPixmaps && shared) {
+        over = &shared->segment;
+    } else if (state_ == State::SharedPixmaps) {
         lowerOnRefusal(attachSegment(display_, size_t(width) * 4 * size_t(height), &segment_));
+        if (segment_.memory()) over = &segment_;
+    }
     bool made = false;
     {
         X11ErrorTrap trap(display_);
-        if (segment_.memory())
-            pixmap_ = XShmCreatePixmap(display_, window_, segment_.memory(), &segment_.info, unsigned(width),
+        if (over)
+            pixmap_ = XShmCreatePixmap(display_, window_, over->memory(), &over->info, unsigned(width),
                                        unsigned(height), 24);
         else
             pixmap_ = XCreatePixmap(display_, window_, unsigned(width), unsigned(height), 24);
@@ -129,7 +150,10 @@ bool X11Enlarger::makeFramePixmap(int32_t width, int32_t height) {
         freeFramePixmap();
         return false;
     }
-    if (segment_.memory()) {
+    if (shared) {
+        shared_ = shared;
+        put_ = over ? nullptr : shared;
+    } else if (segment_.memory()) {
         pixels_ = segment_.memory();
         pitch_ = size_t(width) * 4;
     } else {
@@ -140,6 +164,7 @@ bool X11Enlarger::makeFramePixmap(int32_t width, int32_t height) {
             freeFramePixmap();
             return false;
         }
+        put_ = &image_;
         pixels_ = image_.image->data;
         pitch_ = size_t(image_.image->bytes_per_line);
     }
@@ -176,6 +201,8 @@ void X11Enlarger::freeFramePixmap() {
     framePicture_ = 0;
     gc_ = nullptr;
     pixmap_ = 0;
+    shared_ = nullptr;
+    put_ = nullptr;
     pixels_ = nullptr;
     pitch_ = 0;
     frameWidth_ = frameHeight_ = 0;

@@ -1,9 +1,10 @@
 #pragma once
 // The X server enlarges a frame onto a window through the RENDER extension: the frame crosses to
 // the server at its own size into a pixmap (one in shared memory where the server offers MIT-SHM
-// pixmaps, else put through a shared image or the connection), and a composite with a scaling
-// transform and nearest sampling fills the window. Both Xlib window
-// back-ends use it: the screensaver's own and SDL's when its video driver is x11.
+// pixmaps, else put through a shared image or the connection), or it lies already in a segment
+// that the server reads (a DIB section's, x11_shared_frames.h), and a composite with a scaling
+// transform and nearest sampling fills the window. Both Xlib window back-ends use it: the
+// screensaver's own and SDL's when its video driver is x11.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrender.h>
 
@@ -27,6 +28,14 @@ public:
     // the server refuses the pixmap: the caller enlarges on the CPU.
     bool lock(Display* display, Window window, Visual* visual, int32_t width, int32_t height, int32_t frameWidth,
               int32_t frameHeight, Surface* pixels);
+
+    // The same for a frame that is drawn already, in the segment of `frame`, which the server has
+    // attached: the server reads it there (a pixmap over the segment where it offers those, else
+    // a put from it), so nothing is copied. False, as lock.
+    bool lockShared(Display* display, Window window, Visual* visual, int32_t width, int32_t height, X11Image& frame);
+
+    // The segment of `frame` goes away: what the server holds over it goes first.
+    void releaseShared(const X11Image& frame);
 
     // Puts the frame drawn since lock on the window, enlarged, and waits until the server is done
     // with it, since it is drawn again at the next frame.
@@ -53,8 +62,10 @@ private:
     };
 
     bool ready(Display* display);
+    bool readyFrame(Display* display, Window window, Visual* visual, int32_t width, int32_t height,
+                    int32_t frameWidth, int32_t frameHeight, X11Image* shared);
     bool makeWindowPicture(Window window, Visual* visual);
-    bool makeFramePixmap(int32_t width, int32_t height);
+    bool makeFramePixmap(int32_t width, int32_t height, X11Image* shared);
     void lowerOnRefusal(X11Attach attach);
     void freeWindowPicture();
     void freeFramePixmap();
@@ -67,14 +78,18 @@ private:
     Visual* visual_ = nullptr;
     Picture windowPicture_ = 0;
     int32_t windowWidth_ = 0, windowHeight_ = 0;
-    // The frame's pixmap at its own size and its picture. The pixmap's memory is `segment_` when
-    // that is attached; else the frame is put into it from `image_`.
+    // The frame's pixmap at its own size and its picture. The pixmap's memory is the segment of
+    // `shared_` (a frame drawn in shared memory) or `segment_` (one the frame is copied into), when
+    // the server makes such pixmaps; else the frame is put into it from `put_`: `shared_` or
+    // `image_`.
     Pixmap pixmap_ = 0;
     Picture framePicture_ = 0;
     GC gc_ = nullptr;
+    X11Image* shared_ = nullptr;
     X11Segment segment_;
     X11Image image_;
-    char* pixels_ = nullptr;  // where the frame is copied to, rows `pitch_` bytes apart
+    const X11Image* put_ = nullptr;
+    char* pixels_ = nullptr;  // where the frame is copied to, rows `pitch_` bytes apart; null for `shared_`
     size_t pitch_ = 0;
     int32_t frameWidth_ = 0, frameHeight_ = 0;
     XFixed xStep_ = 0, yStep_ = 0;  // the frame picture's transform

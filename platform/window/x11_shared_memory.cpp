@@ -83,24 +83,29 @@ void detachSegment(Display* display, X11Segment* segment) {
     *segment = X11Segment{};
 }
 
+X11Attach makeSharedImage(Display* display, Visual* visual, unsigned depth, int32_t width, int32_t height,
+                          X11Image* image) {
+    *image = X11Image{};
+    // The image names its segment's record, which attachSegment fills in place.
+    image->image = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &image->segment.info, unsigned(width),
+                                   unsigned(height));
+    if (!image->image) return X11Attach::NotAttached;
+    X11Attach attach =
+        attachSegment(display, size_t(image->image->bytes_per_line) * size_t(height), &image->segment);
+    if (attach == X11Attach::Attached) {
+        image->image->data = image->segment.memory();
+        return attach;
+    }
+    XDestroyImage(image->image);
+    image->image = nullptr;
+    return attach;
+}
+
 X11Attach makeImage(Display* display, Visual* visual, unsigned depth, int32_t width, int32_t height, bool shared,
                     X11Image* image) {
     *image = X11Image{};
-    X11Attach attach = X11Attach::NotAttached;
-    if (shared) {
-        // The image names its segment's record, which attachSegment fills in place.
-        image->image = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &image->segment.info,
-                                       unsigned(width), unsigned(height));
-        if (image->image) {
-            attach = attachSegment(display, size_t(image->image->bytes_per_line) * size_t(height), &image->segment);
-            if (attach == X11Attach::Attached) {
-                image->image->data = image->segment.memory();
-                return attach;
-            }
-            XDestroyImage(image->image);
-            image->image = nullptr;
-        }
-    }
+    X11Attach attach = shared ? makeSharedImage(display, visual, depth, width, height, image) : X11Attach::NotAttached;
+    if (image->image) return attach;
     image->image = XCreateImage(display, visual, depth, ZPixmap, 0, nullptr, unsigned(width), unsigned(height), 32, 0);
     if (!image->image) return attach;
     image->image->data = static_cast<char*>(std::calloc(size_t(image->image->bytes_per_line) * size_t(height), 1));

@@ -76,6 +76,11 @@ struct X11Image {
     X11Segment segment;
 };
 
+// Makes `image`, width × height in that visual and depth, in a segment of shared memory;
+// image->image stays null unless Attached.
+X11Attach makeSharedImage(Display* display, Visual* visual, unsigned depth, int32_t width, int32_t height,
+                          X11Image* image);
+
 // Makes `image`, width × height in that visual and depth: in a segment of shared memory when
 // `shared` asks for one and it can be attached, else in our own memory; image->image stays null
 // when neither could be made. Returns how the segment went.

@@ -98,15 +98,27 @@ start_fullscreen() {
   wait_geometry "$main_window" 1366x768+0+0
 }
 
-# maps_shared_segment PID WIDTHxHEIGHT: whether the process has a shared-memory segment (MIT-SHM)
-# mapped of the size of an image of that many 32-bit pixels, rounded up to whole pages: what a
-# frame crosses to the X server through.
-maps_shared_segment() {
-  local range bytes=$((${2%x*} * ${2#*x} * 4))
-  for range in $(awk '/SYSV/ {print $1}' "/proc/$1/maps" 2>/dev/null); do
-    [ $((16#${range#*-} - 16#${range%-*})) -eq $(((bytes + 4095) / 4096 * 4096)) ] && return 0
-  done
-  return 1
+# shared_segments PID WIDTHxHEIGHT: how many shared-memory segments (MIT-SHM) the process has
+# mapped of the size of an image of that many 32-bit pixels, rounded up to whole pages, into
+# segments_mapped, and how many of those it has written (most of their pages resident) into
+# segments_written. A frame crosses to the X server through such a segment: its own memory (a
+# layer's), or an image that it is copied into, which is written every frame; an image that no
+# frame goes through stays unwritten.
+shared_segments() {
+  local bytes=$((${2%x*} * ${2#*x} * 4)) field kb rest size=0
+  bytes=$(((bytes + 4095) / 4096 * 4096))
+  segments_mapped=0 segments_written=0
+  {
+    while read -r field kb rest; do
+      if [[ $field == *-* ]]; then
+        size=0
+        [[ $rest == *SYSV* ]] && size=$((16#${field#*-} - 16#${field%-*}))
+      elif [ "$field" = Rss: ] && [ "$size" -eq "$bytes" ]; then
+        segments_mapped=$((segments_mapped + 1))
+        [ $((kb * 1024 * 2)) -ge "$bytes" ] && segments_written=$((segments_written + 1))
+      fi
+    done <"/proc/$1/smaps"
+  } 2>/dev/null
 }
 
 # --- the pixels of a frame -------------------------------------------------------------------

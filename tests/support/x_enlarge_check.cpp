@@ -2,15 +2,19 @@
 // pixel for pixel, on the display in DISPLAY: for each case a random frame is enlarged onto a
 // window of ours, read back with XGetImage and compared with StretchBlt's resampling between
 // memory device contexts. Then the window is painted over and the enlarger's repaint must bring
-// the frame back.
+// the frame back. The same for frames drawn in shared memory that the server reads where they lie
+// (platform/window/x11_shared_frames.h), put as they are or enlarged, with MIT-SHM pixmaps offered
+// and without them: nothing is copied on the way (no further segment is made), and no segment is
+// left behind.
 //
 //   x-enlarge-check render   the server has RENDER: whole factors go through it, exactly; the
 //                            rest is declined with the window untouched. Then MIT-SHM fails
 //                            once (no segment, no mapping, the server cannot attach it): the
 //                            frame still arrives exactly, a failure of this process leaves
 //                            MIT-SHM to the next frame size, a refusal by the server ends it, and
-//                            no segment is left behind
-//   x-enlarge-check cpu      the server lacks RENDER: every case is declined, nothing drawn
+//                            no segment is left behind; the same for frames in shared memory
+//   x-enlarge-check cpu      the server lacks RENDER: every case is declined, nothing drawn, but
+//                            a frame in shared memory at the window's size, put as it is
 //
 // One line per case; status 1 when any case fails, 2 on bad usage or no display.
 // The layers' header comes before Xlib's, whose macro Status would rename GDI+'s type.
@@ -30,6 +34,7 @@
 #include <string>
 
 #include "platform/window/x11_enlarge.h"
+#include "platform/window/x11_shared_frames.h"
 
 namespace {
 
@@ -139,10 +144,35 @@ void stretch(const TestLayer& frame, const Case& c, const TestLayer& reference) 
                c.from.right - c.from.left, c.from.bottom - c.from.top, SRCCOPY);
 }
 
-bool run(Display* display, const Case& c, bool render, unsigned& seed) {
+// Prints the start of the case's line: whether the window shows what StretchBlt made of the frame
+// (`reference`) when it was `shown` (how), or else the marker alone; and when shown, whether it
+// does again once painted over and repainted. True when every pixel is as expected.
+template <typename Repaint>
+bool checkWindow(Display* display, Window window, const Case& c, const std::string& name, const char* shown,
+                 const TestLayer& reference, Repaint repaint) {
+    std::string first;
+    long wrong = differences(display, window, c, shown ? reference.pixels() : nullptr, &first);
+    std::printf("%s: %s, %ld pixels differ%s%s", name.c_str(), shown ? shown : "declined", wrong,
+                first.empty() ? "" : ", ", first.c_str());
+    if (!shown) return wrong == 0;
+    paintMarker(display, window, c);
+    repaint();
+    first.clear();
+    long stale = differences(display, window, c, reference.pixels(), &first);
+    std::printf("; after repaint %ld%s%s", stale, first.empty() ? "" : ", ", first.c_str());
+    return wrong == 0 && stale == 0;
+}
+
+// The case's name, as its lines begin.
+std::string nameOf(const Case& c) {
     char name[64];
     std::snprintf(name, sizeof name, "%dx%d -> %dx%d%s", c.from.right - c.from.left, c.from.bottom - c.from.top,
                   c.windowWidth, c.windowHeight, c.alpha ? " (alpha)" : "");
+    return name;
+}
+
+bool run(Display* display, const Case& c, bool render, unsigned& seed) {
+    std::string name = nameOf(c);
     TestLayer frame(c.frameWidth, c.frameHeight), reference(c.windowWidth, c.windowHeight);
     fillRandom(frame, seed);
     stretch(frame, c, reference);
@@ -150,31 +180,80 @@ bool run(Display* display, const Case& c, bool render, unsigned& seed) {
     Visual* visual = nullptr;
     Window window = makeWindow(display, c, &visual);
     if (!window) {
-        std::printf("%s: FAIL: the server has no 32-bit TrueColor visual\n", name);
+        std::printf("%s: FAIL: the server has no 32-bit TrueColor visual\n", name.c_str());
         return false;
     }
     paintMarker(display, window, c);
     X11Enlarger enlarger;
     bool enlarged = enlarge(display, enlarger, window, visual, c, frame);
     bool wanted = render && c.whole;
-    std::string first;
-    bool ok = enlarged == wanted;
-    long wrong = differences(display, window, c, enlarged ? reference.pixels() : nullptr, &first);
-    ok = ok && wrong == 0;
-    std::printf("%s: %s, %ld pixels differ%s%s", name, enlarged ? "enlarged by the server" : "declined", wrong,
-                first.empty() ? "" : ", ", first.c_str());
-    if (enlarged) {
-        paintMarker(display, window, c);
-        enlarger.repaint(window);
-        first.clear();
-        long stale = differences(display, window, c, reference.pixels(), &first);
-        ok = ok && stale == 0;
-        std::printf("; after repaint %ld%s%s", stale, first.empty() ? "" : ", ", first.c_str());
-    }
+    bool ok = enlarged == wanted &&
+              checkWindow(display, window, c, name, enlarged ? "enlarged by the server" : nullptr, reference,
+                          [&] { enlarger.repaint(window); });
     std::printf("%s\n", ok ? "" : (enlarged == wanted ? ": FAIL" : ": FAIL: expected the other path"));
     enlarger.release();
     XDestroyWindow(display, window);
     XSync(display, False);
+    return ok;
+}
+
+// Whether the server is said to make pixmaps of shared memory: a server without them is asked
+// through the wrapped XShmQueryVersion below.
+bool pixmapsOffered = true;
+
+// Frames drawn in shared memory, shown from there: put as they are where the window takes them
+// (`asItIs`), else enlarged by the server where it has RENDER and the factors are whole.
+struct SharedCase {
+    Case shown;
+    bool asItIs;
+};
+
+const SharedCase sharedCases[] = {
+    {{160, 100, {0, 0, 160, 100}, 160, 100, true, false}, true},       // at the window's size
+    {{160, 100, {0, 0, 160, 100}, 160, 100, true, true}, false},       // the same onto an alpha channel
+    {{160, 100, {0, 0, 160, 100}, 320, 200, true, false}, false},      // doubled
+    {{107, 61, {0, 0, 107, 61}, 321, 183, true, false}, false},        // three times, odd sizes
+    {{682, 383, {0, 0, 682, 383}, 1365, 767, false, false}, false},    // not a whole factor
+};
+
+int segmentsMapped = 0;
+int segmentsLeft();
+
+bool runShared(Display* display, const SharedCase& shared, bool render, unsigned& seed) {
+    const Case& c = shared.shown;
+    std::string name = nameOf(c) + (pixmapsOffered ? " in shared memory" : " in shared memory, no shared pixmaps");
+    TestLayer frame(c.frameWidth, c.frameHeight), reference(c.windowWidth, c.windowHeight);
+    fillRandom(frame, seed);
+    stretch(frame, c, reference);
+    X11Enlarger enlarger;
+    X11SharedFrames frames(enlarger);
+    void* memory = frames.allocate(display, c.frameWidth, c.frameHeight);
+    if (!memory) {
+        std::printf("%s: FAIL: no shared memory for the frame\n", name.c_str());
+        return false;
+    }
+    std::memcpy(memory, frame.pixels(), size_t(c.frameWidth) * size_t(c.frameHeight) * 4);
+    Visual* visual = nullptr;
+    Window window = makeWindow(display, c, &visual);
+    paintMarker(display, window, c);
+    int mappedBefore = segmentsMapped;
+    Surface pixels{static_cast<uint32_t*>(memory), c.frameWidth, c.frameHeight, c.frameWidth};
+    bool shown = frames.lock(display, window, visual, c.alpha ? 32 : DefaultDepth(display, DefaultScreen(display)),
+                             c.windowWidth, c.windowHeight, pixels);
+    if (shown) frames.present();
+    bool wanted = shared.asItIs || (render && c.whole);
+    bool ok = checkWindow(display, window, c, name, shown ? "shown from its own memory" : nullptr, reference,
+                          [&] { frames.repaint(window); }) &&
+              shown == wanted;
+    bool copied = segmentsMapped != mappedBefore;
+    frames.release();
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    int left = segmentsLeft();
+    ok = ok && !copied && left == 0;
+    std::printf("%s%s%s\n", copied ? "; a segment was made to copy it into" : "",
+                left ? "; a segment was left behind" : "",
+                ok ? "" : (shown == wanted ? ": FAIL" : ": FAIL: expected the other path"));
     return ok;
 }
 
@@ -183,7 +262,6 @@ bool run(Display* display, const Case& c, bool render, unsigned& seed) {
 // of the armed one and count the segments mapped.
 enum class Fault { Unarmed, NoSegment, NoMapping, ServerCannotAttach };
 Fault armed = Fault::Unarmed;
-int segmentsMapped = 0;
 
 bool take(Fault fault) {
     if (armed != fault) return false;
@@ -259,6 +337,28 @@ bool runFault(Display* display, const FaultCase& f, unsigned& seed) {
     return ok;
 }
 
+// The same faults where a DIB section asks for shared memory: it gets none and lives in ordinary
+// memory; after a failure of this process the next one gets a segment, after a refusal by the
+// server none is asked for again.
+bool runSharedFault(Display* display, const FaultCase& f) {
+    X11Enlarger enlarger;
+    X11SharedFrames frames(enlarger);
+    armed = f.fault;
+    void* first = frames.allocate(display, 160, 100);
+    bool faultHit = armed == Fault::Unarmed;
+    armed = Fault::Unarmed;
+    int mappedBefore = segmentsMapped;
+    void* second = frames.allocate(display, 160, 100);
+    bool sharedAgain = second && segmentsMapped > mappedBefore;
+    frames.release();
+    int left = segmentsLeft();
+    bool ok = !first && faultHit && sharedAgain == f.sharedAfter && left == 0;
+    std::printf("%s, for a frame in shared memory: %s; %s; %d segments left%s%s\n", f.name,
+                first ? "shared memory all the same" : "none", sharedAgain ? "shared memory again" : "none since",
+                left, faultHit ? "" : "; the fault was never hit", ok ? "" : ": FAIL");
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -275,8 +375,16 @@ int main(int argc, char** argv) {
     unsigned seed = 1;
     bool ok = true;
     for (const Case& c : cases) ok = run(display, c, render, seed) && ok;
+    for (bool pixmaps : {true, false}) {
+        pixmapsOffered = pixmaps;
+        for (const SharedCase& c : sharedCases) ok = runShared(display, c, render, seed) && ok;
+    }
+    pixmapsOffered = true;
     if (render)
-        for (const FaultCase& f : faultCases) ok = runFault(display, f, seed) && ok;
+        for (const FaultCase& f : faultCases) {
+            ok = runFault(display, f, seed) && ok;
+            ok = runSharedFault(display, f) && ok;
+        }
     XCloseDisplay(display);
     return ok ? 0 : 1;
 }
@@ -285,6 +393,7 @@ extern "C" {
 int __real_shmget(key_t key, size_t size, int flags);
 void* __real_shmat(int id, const void* address, int flags);
 Bool __real_XShmAttach(Display* display, XShmSegmentInfo* info);
+Bool __real_XShmQueryVersion(Display* display, int* major, int* minor, Bool* pixmaps);
 
 int __wrap_shmget(key_t key, size_t size, int flags) {
     if (take(Fault::NoSegment)) {
@@ -310,5 +419,11 @@ Bool __wrap_XShmAttach(Display* display, XShmSegmentInfo* info) {
     XShmSegmentInfo unreachable = *info;
     unreachable.shmid = -1;
     return __real_XShmAttach(display, &unreachable);
+}
+
+Bool __wrap_XShmQueryVersion(Display* display, int* major, int* minor, Bool* pixmaps) {
+    Bool answered = __real_XShmQueryVersion(display, major, minor, pixmaps);
+    if (!pixmapsOffered) *pixmaps = False;
+    return answered;
 }
 }
