@@ -190,6 +190,11 @@ void copyWindowRows(const CopyCall& c, int32_t top, int32_t bottom) {
     copyRows(c, firstDestRowSampling(c, top), firstDestRowSampling(c, bottom));
 }
 
+// Rows [y, y + height) of `surface`, those of them that lie inside it.
+PixelRows rowsWithin(const Surface& surface, int32_t y, int32_t height, PixelOwner owner) {
+    return rowsOf(surface, std::max(y, 0), int32_t(std::min<int64_t>(int64_t(y) + height, surface.height)), owner);
+}
+
 // A whole top-down frame whose memory the display reads where it lies, shown from there: the
 // recording runs into that memory and the display is handed it, with nothing copied.
 bool presentSharedFrame(const CopyCall& c, const DeviceContext& source, HWND window) {
@@ -224,12 +229,9 @@ bool copyOntoWindow(CopyCall c, DeviceContext* source, DeviceContext* window) {
         return false;
     }
     // Its rows are the source rows it reads; each band draws the window's rows that sample them.
-    int32_t top = std::max(c.ySrc, 0);
-    int32_t bottom = int32_t(std::min<int64_t>(int64_t(c.ySrc) + c.hSrc, c.source.height));
-    int32_t destTop = std::max(c.yDest, 0);
-    int32_t destBottom = int32_t(std::min<int64_t>(int64_t(c.yDest) + c.hDest, c.dest.height));
-    DrawingCall drawing{top, bottom, c.source.width, rowsOf(c.dest, destTop, destBottom, PixelOwner::Lent),
-                        rowsOf(c.source, top, bottom, pixelOwnerOf(*source)), true};
+    PixelRows read = rowsWithin(c.source, c.ySrc, c.hSrc, pixelOwnerOf(*source));
+    DrawingCall drawing{read.top, read.bottom, c.source.width, rowsWithin(c.dest, c.yDest, c.hDest, PixelOwner::Lent),
+                        read, true};
     drawEndingRecording<CopyCall, copyWindowRows>(c, drawing);
     if (enlarged) unlockEnlargedWindowPixels(window->window);
     else endDrawing(window);
@@ -249,12 +251,9 @@ BOOL copy(Rop rop, HDC destDc, int xDest, int yDest, int wDest, int hDest, HDC s
     if (!surfaces.ready) return FALSE;
     c.dest = surfaces.destSurface;
     c.source = surfaces.sourceSurface;
-    int32_t top = std::max(yDest, 0);
-    int32_t bottom = int32_t(std::min<int64_t>(int64_t(yDest) + hDest, c.dest.height));
-    int32_t sourceTop = std::max(ySrc, 0);
-    int32_t sourceBottom = int32_t(std::min<int64_t>(int64_t(ySrc) + hSrc, c.source.height));
-    DrawingCall drawing = drawingInto(c.dest, pixelOwnerOf(*dest), top, bottom,
-                                      rowsOf(c.source, sourceTop, sourceBottom, pixelOwnerOf(*source)));
+    PixelRows written = rowsWithin(c.dest, yDest, hDest, pixelOwnerOf(*dest));
+    DrawingCall drawing = drawingInto(c.dest, written.owner, written.top, written.bottom,
+                                      rowsWithin(c.source, ySrc, hSrc, pixelOwnerOf(*source)));
     // Destination row y samples source row y exactly when the rows line up, whatever the widths.
     drawing.sourceAtOwnRows = yDest == ySrc && hDest == hSrc;
     drawOrDefer<CopyCall, copyRows>(c, drawing);

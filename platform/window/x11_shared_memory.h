@@ -1,6 +1,6 @@
 #pragma once
-// What the Xlib window back-end and the X server's enlarging of frames (x11_enlarge.h) share of
-// the X server: segments of shared memory that the server attaches (MIT-SHM), images whose
+// What the Xlib window back-end, the X server's enlarging of frames (x11_enlarge.h) and the frames
+// shown from their own memory (x11_shared_frames.h) share of the X server: segments of shared memory that the server attaches (MIT-SHM), images whose
 // pixels lie in one or in our own memory, and a trap for the errors of requests that may fail
 // for reasons outside the program.
 //
