@@ -186,6 +186,29 @@ TEST(Gdi, MisuseIsReported) {
     EXPECT_NE(misuse[before + 2].find("still holds a font"), std::string::npos) << misuse[before + 2];
 }
 
+// A process that stands for a new one starts its report afresh: what was misused before is
+// dropped, an object alive then is left out but can still be used and released without misuse,
+// and what it makes and misuses from then on is reported as ever.
+TEST(Gdi, ReportStartsAfresh) {
+    HDC dead = CreateCompatibleDC(nullptr);
+    DeleteDC(dead);
+    DeleteDC(dead);
+    HDC inherited = CreateCompatibleDC(nullptr);
+    ASSERT_FALSE(liveObjectReport().clean());
+
+    startObjectReportAfresh();
+    EXPECT_TRUE(liveObjectReport().clean()) << formatLiveObjectReport(liveObjectReport());
+    HDC own = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(liveObjectReport().live.size(), 1u) << "only what was made since";
+    EXPECT_TRUE(DeleteDC(inherited));
+    EXPECT_TRUE(DeleteDC(own));
+    DeleteDC(own);
+    LiveObjectReport report = liveObjectReport();
+    EXPECT_TRUE(report.live.empty()) << formatLiveObjectReport(report);
+    ASSERT_EQ(report.misuse.size(), 1u) << formatLiveObjectReport(report);
+    EXPECT_NE(report.misuse[0].find("dead or unknown device context"), std::string::npos) << report.misuse[0];
+}
+
 // The label's text: light grey, anti-aliased, only inside its rectangle, fourth byte kept.
 TEST(Gdi, DrawTextStaysInsideItsRectangle) {
     TestLayer b(64, 24);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/deluge.h"
+#include "platform/objects/object_table.h"
 
 const char* const soundDoubleFile = SOUND_DOUBLE_FILE;
 const char* const soundDoubleWithoutInitFile = SOUND_DOUBLE_WITHOUT_INIT_FILE;
@@ -90,6 +91,7 @@ DemoRun runDemoInChild(OffscreenScript script, void (*prepare)(), const WorkingF
         setenv("FMOD_DOUBLE_LOG", soundLog.c_str(), 1);
         for (const auto& [name, value] : folder.environment) setenv(name.c_str(), value.c_str(), 1);
         childFd = fds[1];
+        startObjectReportAfresh();
         script.journalFd = fds[1];
         offscreenConfigure(script);
         if (prepare) prepare();

@@ -1,8 +1,9 @@
 #pragma once
 // Runs the whole demo (start-up, frame loop, shutdown) in a child process against the offscreen
-// window back-end, since the run ends by ending its process. The child runs in a fresh working
-// folder that holds what the test puts there: by default the recording double of the sound
-// library as "fmod.dll" and no module.
+// window back-end, since the run ends by ending its process. The child stands for a new process:
+// it runs in a fresh working folder that holds what the test puts there (by default the
+// recording double of the sound library as "fmod.dll" and no module), and its report of graphics
+// objects starts afresh, so that what earlier tests did in this process is not counted.
 #include <string>
 #include <utility>
 #include <vector>
