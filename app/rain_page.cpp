@@ -10,8 +10,8 @@
 #include "platform/window/window.h"
 
 int main(int argc, char** argv) {
-    RainPageOptions options = parseRainPageQuery(argc > 1 ? argv[1] : "");
+    RainSettings settings = parseRainPageQuery(argc > 1 ? argv[1] : "");
     if (!windowAttach(0)) windowEnd(0);
-    if (options.music) startSaverMusic();
-    runRainSessionInWindow(options.scale, options.fpsShown, stopSaverMusic);
+    if (settings.music) startSaverMusic();
+    runRainSessionInWindow(settings.scale, settings.labelShown, stopSaverMusic);
 }

@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     openTarget(options);
-    if (options.music && !startSaverMusic())
+    const RainSettings& settings = options.settings;
+    if (settings.music && !startSaverMusic())
         std::fputs("deluge-saver: -music: no readable fmod.dll and kv-deluge.it beside the program; silent\n", stderr);
-    runRainSessionInWindow(options.scale, options.fpsShown, stopSaverMusic);
+    runRainSessionInWindow(settings.scale, settings.labelShown, stopSaverMusic);
 }
