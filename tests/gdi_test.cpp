@@ -252,21 +252,22 @@ TEST(RenderSurfaces, PresentDoublesTheFrameLayerOntoTheWindow) {
     ULONG_PTR token = 0;
     GdiplusStartupInput input;
     ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
-    WindowSize = {1366, 768};
-    RenderSize = {683, 384};
+    RenderSurfaces surfaces;
+    surfaces.WindowSize = {1366, 768};
+    surfaces.RenderSize = {683, 384};
     ASSERT_TRUE(windowOpen(1366, 768, 32, 1, windowFullScreen | windowNoSwitching | windowFrameless | windowHighPriority, 0));
-    createRenderSurfaces(windowNativeHandle());
-    createLayer(PictureLayer);
-    ASSERT_NE(TrailLayer.graphics, nullptr);
-    ASSERT_NE(FrameLayer.graphics, nullptr);
-    EXPECT_EQ(PictureLayer.graphics, nullptr);
-    for (RenderLayer* layer : {&TrailLayer, &FrameLayer, &PictureLayer}) {
+    createRenderSurfaces(surfaces, windowNativeHandle());
+    createLayer(surfaces, surfaces.PictureLayer);
+    ASSERT_NE(surfaces.TrailLayer.graphics, nullptr);
+    ASSERT_NE(surfaces.FrameLayer.graphics, nullptr);
+    EXPECT_EQ(surfaces.PictureLayer.graphics, nullptr);
+    for (RenderLayer* layer : {&surfaces.TrailLayer, &surfaces.FrameLayer, &surfaces.PictureLayer}) {
         ASSERT_NE(layer->pixels, nullptr);
         auto* words = static_cast<uint32_t*>(layer->pixels);
         EXPECT_TRUE(std::all_of(words, words + 683 * 384, [](uint32_t p) { return p == 0; }));
     }
-    static_cast<uint32_t*>(FrameLayer.pixels)[100 + 683 * 200] = 0x00ABCDEF;
-    present();
+    static_cast<uint32_t*>(surfaces.FrameLayer.pixels)[100 + 683 * 200] = 0x00ABCDEF;
+    present(surfaces);
     Surface window;
     ASSERT_TRUE(lockWindowPixels(windowNativeHandle(), &window));
     for (int dy = 0; dy < 2; ++dy)
@@ -275,10 +276,10 @@ TEST(RenderSurfaces, PresentDoublesTheFrameLayerOntoTheWindow) {
     EXPECT_EQ(window.row(400)[202], 0u);
 
     size_t before = misuseCount();
-    releaseLayer(TrailLayer);
-    releaseLayer(FrameLayer);
-    releaseLayer(PictureLayer);
-    releaseWindowDc();
+    releaseLayer(surfaces.TrailLayer);
+    releaseLayer(surfaces.FrameLayer);
+    releaseLayer(surfaces.PictureLayer);
+    releaseWindowDc(surfaces);
     GdiplusShutdown(token);
     EXPECT_EQ(misuseCount(), before);
 }

@@ -92,10 +92,12 @@ DemoRun runDemoInChild(OffscreenScript script, void (*prepare)(), const WorkingF
         for (const auto& [name, value] : folder.environment) setenv(name.c_str(), value.c_str(), 1);
         childFd = fds[1];
         startObjectReportAfresh();
+        DelugeRun demo;
         script.journalFd = fds[1];
+        script.presentContext = &demo;
         offscreenConfigure(script);
         if (prepare) prepare();
-        runDeluge();
+        runDeluge(demo);
     }
     close(fds[1]);
     std::string text;

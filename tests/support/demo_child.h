@@ -45,7 +45,8 @@ struct DemoRun {
 };
 
 // Before the run, `prepare` runs in the child (for example to inject a fault). A hook that the
-// script sets may write lines with childWrite().
+// script sets may write lines with childWrite(); onPresent gets the run's state, the DelugeRun
+// (app/deluge.h), as its context.
 DemoRun runDemoInChild(OffscreenScript script, void (*prepare)() = nullptr, const WorkingFolder& folder = {});
 
 // From inside the child: adds a line to what the parent receives.
