@@ -2,7 +2,6 @@
 
 #include "app/display_mode.h"
 #include "app/rain_session.h"
-#include "music/music_player.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -16,7 +15,7 @@ void freeText(std::string& text) {
 }
 
 void startUp(DelugeRun& run) {
-    bindMusicLibrary();
+    bindMusicLibrary(run.music);
     run.fullScreen = MessageBoxA(nullptr, "Run in fullscreen mode?", "Question", questionType) == IDYES;
     int32_t desktopWidth = 0, desktopHeight = 0;
     windowDesktopSize(&desktopWidth, &desktopHeight);
@@ -25,7 +24,7 @@ void startUp(DelugeRun& run) {
     run.modeFlags = mode.modeFlags;
     // Without GDI+ nothing can be drawn: the run ends before any window opens.
     if (!startRainGraphics(&run.gdiplusToken)) windowEnd(0);
-    startMusic();
+    startMusic(run.music);
     SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
     windowSelectBackend("GDI");
     const ScreenSize window = run.rain.surfaces.WindowSize;
@@ -38,11 +37,11 @@ void startUp(DelugeRun& run) {
 }
 
 void shutDown(DelugeRun& run) {
-    stopMusic();
+    stopMusic(run.music);
     releaseRain(run.rain);
     endRainGraphics(run.gdiplusToken);
     windowSetMousePointer(-1, -1, 1, -1);
-    unloadMusicLibrary();
+    unloadMusicLibrary(run.music);
     freeRainTables(run.rain);
     freeText(run.pacer.label);
     freeText(run.windowTitle);

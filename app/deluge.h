@@ -6,6 +6,7 @@
 
 #include "app/frame_loop.h"
 #include "app/rain.h"
+#include "music/music_player.h"
 #include "platform/win32/win32.h"
 
 struct DelugeRun {
@@ -14,6 +15,7 @@ struct DelugeRun {
     ULONG_PTR gdiplusToken = 0;
     HWND windowHandle = nullptr;
     std::string windowTitle = "The DELUGE v1.42 by QAX";
+    MusicPlayer music;
     Rain rain;
     FramePacer pacer;
 };

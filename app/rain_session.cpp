@@ -1,8 +1,6 @@
 #include "app/rain_session.h"
 
-#include "app/frame_loop.h"
 #include "platform/gdiplus/gdiplus.h"
-#include "platform/window/window.h"
 
 bool startRainGraphics(ULONG_PTR* token) {
     GdiplusStartupInput input;
@@ -28,17 +26,4 @@ void closeRainSession(RainSession& session) {
     releaseRain(session.rain);
     endRainGraphics(session.gdiplusToken);
     freeRainTables(session.rain);
-}
-
-void runRainSessionInWindow(int32_t scale, bool labelShown, void (*beforeClose)()) {
-    ScreenSize client{};
-    windowClientSize(&client.width, &client.height);
-    RainSession session;
-    if (!openRainSession(session, windowNativeHandle(), client, scale)) windowEnd(0);
-    FramePacer pacer;
-    pacer.labelShown = labelShown;
-    runFrameLoop(session.rain, pacer, WindowSizing::Followed);
-    if (beforeClose) beforeClose();
-    closeRainSession(session);
-    windowEnd(0);
 }

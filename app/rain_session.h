@@ -1,7 +1,7 @@
 #pragma once
 // GDI+ for the rain, and the rain session: a rain with GDI+ of its own, opened in a window at a
-// scale and closed again, for every door but the demo and for the tools, tests and benchmarks
-// that draw the rain without the demo's start-up. The demo starts GDI+ and builds
+// scale and closed again, for every door but the demo (app/rain_door.h) and for the tools, tests
+// and benchmarks that draw the rain without the demo's start-up. The demo starts GDI+ and builds
 // its rain itself, at the places its start-up gives them.
 #include <cstdint>
 
@@ -28,9 +28,3 @@ bool openRainSession(RainSession& session, HWND window, ScreenSize client, int32
 
 // The rain released, GDI+ shut down and the rain's tables freed.
 void closeRainSession(RainSession& session);
-
-// The whole run of a door that draws into the open window until a key: a session opened at the
-// window's client area and `scale`, its frames with the label when `labelShown`, following the
-// window's size; `beforeClose` called when given (a door's music stops before the rain is
-// released), the session closed, and the process ended with status 0.
-[[noreturn]] void runRainSessionInWindow(int32_t scale, bool labelShown, void (*beforeClose)());

@@ -4,8 +4,7 @@
 // user comes back, in the preview when its window goes away; neither shows a box.
 #include <cstdint>
 
-#include "app/rain_session.h"
-#include "app/saver_music.h"
+#include "app/rain_door.h"
 #include "app/scr_command_line.h"
 #include "app/scr_settings.h"
 #include "platform/win32/saver_settings_dialog.h"
@@ -34,20 +33,19 @@ void storeSettings(const RainSettings& settings) {
     // Started again while it runs: the one that runs goes on.
     if (!windowCoverScreens()) windowEnd(0);
     windowSetTitle("The DELUGE");
-    // Without the sound library and the module beside the program the rain is silent.
-    if (settings.music) startSaverMusic();
-    runRainSessionInWindow(settings.scale, settings.labelShown, stopSaverMusic);
+    runRainDoor(settings);
 }
 
 [[noreturn]] void preview(uint32_t parent) {
-    RainSettings settings = storedSettings();
+    RainSettings stored = storedSettings();
     if (!windowAttach(parent)) windowEnd(0);
-    runRainSessionInWindow(previewScale, settings.labelShown, nullptr);
+    // The preview is silent.
+    runRainDoor(RainSettings{.scale = previewScale, .labelShown = stored.labelShown});
 }
 
 void changeSettings(uint32_t owner) {
     RainSettings settings = storedSettings();
-    if (showRainSettingsDialog(reinterpret_cast<HWND>(uintptr_t(owner)), &settings)) storeSettings(settings);
+    if (showSaverSettingsDialog(reinterpret_cast<HWND>(uintptr_t(owner)), &settings)) storeSettings(settings);
 }
 
 }  // namespace

@@ -49,6 +49,10 @@ struct DemoRun {
 // (app/deluge.h), as its context.
 DemoRun runDemoInChild(OffscreenScript script, void (*prepare)() = nullptr, const WorkingFolder& folder = {});
 
+// As runDemoInChild, for a door of the rain other than the demo: `door` opens or takes its window
+// and runs the door (app/rain_door.h), which ends the process.
+DemoRun runDoorInChild(OffscreenScript script, void (*door)(), const WorkingFolder& folder = {});
+
 // From inside the child: adds a line to what the parent receives.
 void childWrite(const std::string& line);
 
