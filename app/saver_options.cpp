@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-const char* const saverUsage =
+const char saverUsage[] =
     "usage: deluge-saver [-root | -window-id ID | -window] [-fps] [-scale N] [-music]\n"
     "  -root          draw into the window named by XSCREENSAVER_WINDOW, else into the root window\n"
     "  -window-id ID  draw into the window ID (decimal, or hexadecimal after 0x)\n"

@@ -31,4 +31,4 @@ SaverCommandLine parseSaverOptions(int argc, const char* const* argv);
 bool parseWindowId(const char* text, uint64_t* id);
 
 // What -h prints, and what follows the error line of a bad command line.
-extern const char* const saverUsage;
+extern const char saverUsage[];

@@ -1,9 +1,9 @@
 #include "app/scr_settings.h"
 
-const char* const scrSettingsKey = "Software\\The DELUGE";
-const char* const scrScaleValue = "Scale";
-const char* const scrMusicValue = "Music";
-const char* const scrFrameRateValue = "FrameRate";
+const char scrSettingsKey[] = "Software\\The DELUGE";
+const char scrScaleValue[] = "Scale";
+const char scrMusicValue[] = "Music";
+const char scrFrameRateValue[] = "FrameRate";
 
 namespace {
 
