@@ -11,7 +11,7 @@
 
 struct DelugeRun {
     bool fullScreen = false;  // the display-mode question was answered Yes
-    uint32_t modeFlags = 0;   // for the window library's open: 0 in a window, full screen and frameless else
+    uint32_t modeFlags = 0;   // for the window library's open: 0 in a window, 0x09 in full screen
     ULONG_PTR gdiplusToken = 0;
     HWND windowHandle = nullptr;
     std::string windowTitle = "The DELUGE v1.42 by QAX";
