@@ -4,10 +4,7 @@
 
 #include "platform/window/window.h"
 
-FrameLimiter frameLimiter{};
-
-int32_t nextSleepMs(int32_t targetFps, uint16_t& fps) {
-    FrameLimiter& limiter = frameLimiter;
+int32_t nextSleepMs(FrameLimiter& limiter, int32_t targetFps, uint16_t& fps) {
     double t = windowTimer();
     limiter.frameCount += 1.0;
     if (t - limiter.reportTime >= 1.0) {

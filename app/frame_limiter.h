@@ -2,6 +2,7 @@
 // The feedback controller of the frame loop's sleep, which also counts the frames of each second.
 #include <cstdint>
 
+// All zero when the loop starts; changed only by nextSleepMs.
 struct FrameLimiter {
     double previousTime;  // timer reading at the previous call
     double sleepMs;       // the previous call's sleep, before conversion to an integer
@@ -9,9 +10,6 @@ struct FrameLimiter {
     double frameCount;    // calls counted since the last report
 };
 
-// One state for the whole process, zero at start and changed only by nextSleepMs.
-extern FrameLimiter frameLimiter;
-
 // The milliseconds to sleep after this frame (at least 1) for targetFps frames per second.
 // Writes the frames counted in the last period of a second or more into fps when one ended.
-int32_t nextSleepMs(int32_t targetFps, uint16_t& fps);
+int32_t nextSleepMs(FrameLimiter& limiter, int32_t targetFps, uint16_t& fps);

@@ -1,27 +1,27 @@
 #pragma once
-// The paced frame loop and its frame-rate label.
+// The paced frame loop: the rain's frames at about 30 a second, the frame-rate label's text, and
+// the key that ends it.
 #include <cstdint>
 #include <string>
 
-#include "platform/gdi/gdi.h"
+#include "app/frame_limiter.h"
+#include "app/rain.h"
 
-extern uint16_t fps;
-extern std::string fpsLabel;
+// What the loop keeps from frame to frame besides the rain.
+struct FramePacer {
+    bool labelShown = true;    // the label shows the frame rate; false: its text stays empty
+    FrameLimiter limiter{};    // the sleep's controller, which counts the frames of each second
+    uint16_t fps = 0;          // the frames it counted in its last period of a second or more
+    std::string label;         // the label's text ("30 fps"), empty until the first renewal
+    double labelTime = 0;      // the timer at the last renewal
+};
 
-// The label: its text emptied, and its font and colours on FrameLayer's device context.
-void createFpsLabel();
-// The label's font and colours alone, for FrameLayer made anew at a new size: the text is the
-// loop's, not the layer's, and stays as it is.
-void createLabelFont();
-void drawFpsLabel();
-void releaseFpsLabel();
+// Whether the rain's window may change size while the loop runs: the demo's cannot; a door's
+// can, and its rain is made anew for the new size.
+enum class WindowSizing { Fixed, Followed };
 
-// The loop in steps, for a loop that does more between frames: startFrameLoop once, then
-// showFrame for each frame: the rain's frame, the label text renewed when more than 0.99 s
-// have passed (left as it is when labelRenewed is false, so an empty label stays hidden), and
-// the sleep that paces the frames to 30 a second.
-void startFrameLoop();
-void showFrame(bool labelRenewed);
-
-// Composes, labels and presents frames at about 30 per second until a key is polled.
-void runFrameLoop();
+// Frames until a key (or the close box) is polled: each composed, labelled and presented, the
+// label's text renewed when more than 0.99 s have passed, then the sleep that paces the frames
+// to 30 a second; with WindowSizing::Followed the rain is made anew whenever the window's client
+// area has changed size.
+void runFrameLoop(Rain& rain, FramePacer& pacer, WindowSizing sizing);

@@ -1,61 +1,60 @@
 #include "app/rain.h"
 
-#include "app/frame_loop.h"
 #include "picture/picture_layer.h"
-#include "render/frame_composition.h"
-#include "render/glyph_atlas.h"
-#include "render/rain_streams.h"
-#include "render/render_surfaces.h"
 
-namespace {
-
-enum class LabelText { Emptied, Kept };
-
-void build(HWND window, LabelText label) {
-    initGlyphRectangles();
-    createRenderSurfaces(window);
-    createGlyphResources();
-    if (label == LabelText::Emptied) createFpsLabel();
-    else createLabelFont();
-    buildPictureLayer();
-    initStreams();
-    clearTrailLayer();
-    buildGlyphAtlas();
-    initFrameCounter();
+void setRainSizes(Rain& rain, ScreenSize window, LayerSize render) {
+    rain.surfaces.WindowSize = window;
+    rain.surfaces.RenderSize = render;
 }
 
-void freeTables() {
-    freeGlyphTables();
-    freeStreamTable();
+LayerSize rainLayerSize(ScreenSize client, int32_t scale) {
+    auto side = [scale](int32_t screen, uint16_t cell) {
+        int64_t layer = scale > 0 ? screen / scale : screen;
+        const int64_t least = int64_t(cell) + 1;
+        if (layer < least) layer = least;
+        if (layer > UINT16_MAX) layer = UINT16_MAX;
+        return uint16_t(layer);
+    };
+    return LayerSize{side(client.width, cellWidth), side(client.height, cellHeight)};
 }
 
-}  // namespace
-
-void buildRain(HWND window) { build(window, LabelText::Emptied); }
-
-void rebuildRain(HWND window) {
-    releaseRain();
-    freeTables();
-    build(window, LabelText::Kept);
+void buildRain(Rain& rain, HWND window) {
+    initGlyphRectangles(rain.atlas);
+    createRenderSurfaces(rain.surfaces, window);
+    createGlyphResources(rain.atlas);
+    createFpsLabel(rain.label, rain.surfaces.FrameLayer.dc);
+    buildPictureLayer(rain.surfaces);
+    initStreams(rain.streams, rain.surfaces.RenderSize);
+    clearTrailLayer(rain.surfaces);
+    buildGlyphAtlas(rain.atlas);
+    initFrameCounter(rain.composition);
 }
 
-void drawRainFrame() {
-    composeFrame();
-    drawFpsLabel();
-    present();
+void drawRainFrame(Rain& rain, const char* text) {
+    composeFrame(rain.composition, rain.streams, rain.atlas, rain.surfaces);
+    drawFpsLabel(rain.label, rain.surfaces.FrameLayer.dc, text);
+    present(rain.surfaces);
 }
 
-void releaseRain() {
-    releaseLayer(TrailLayer);
-    releaseFpsLabel();
-    releaseLayer(FrameLayer);
-    releaseLayer(PictureLayer);
-    releaseWindowDc();
-    releaseGlyphAtlas();
+void reshapeRain(Rain& rain, ScreenSize client) {
+    HWND window = rain.surfaces.window;
+    setRainSizes(rain, client, rainLayerSize(client, rain.scale));
+    releaseRain(rain);
+    freeRainTables(rain);
+    buildRain(rain, window);
 }
 
-void freeRainTables() {
-    freeTables();
-    fpsLabel.clear();
-    fpsLabel.shrink_to_fit();
+void releaseRain(Rain& rain) {
+    RenderSurfaces& surfaces = rain.surfaces;
+    releaseLayer(surfaces.TrailLayer);
+    releaseFpsLabel(rain.label, surfaces.FrameLayer.dc);
+    releaseLayer(surfaces.FrameLayer);
+    releaseLayer(surfaces.PictureLayer);
+    releaseWindowDc(surfaces);
+    releaseGlyphAtlas(rain.atlas);
+}
+
+void freeRainTables(Rain& rain) {
+    freeGlyphTables(rain.atlas);
+    freeStreamTable(rain.streams);
 }

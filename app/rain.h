@@ -1,27 +1,47 @@
 #pragma once
-// The running rain in one place: the start-up steps that build it in an open window, the frame
-// the loop shows, and its release. The demo calls these at their places in its start-up and
-// shutdown; every other way into the rain reaches them through the rain session
-// (app/rain_session.h), so that none of them keeps its own copy of the order.
+// The rain as one value, in the shape of a screensaver hack over its state record: built in an
+// open window, drawn a frame at a time, made anew at another size, released. The demo calls these
+// at their places in its start-up and shutdown (app/deluge.cpp); every other door reaches them
+// through the rain session (app/rain_session.h).
+#include <cstdint>
+
 #include "platform/win32/win32.h"
+#include "render/fps_label.h"
+#include "render/frame_composition.h"
+#include "render/glyph_atlas.h"
+#include "render/rain_streams.h"
+#include "render/render_surfaces.h"
 
-// Builds the rain in `window` at the RenderSize and WindowSize already set: the glyph rectangles,
-// the render surfaces, the glyph resources with the composition's brushes, the label (its text
-// emptied), the picture layer, the streams, the cleared trails, the atlas and the frame counter,
-// in that order. Needs GDI+ started and the glyph metrics set. A tool that only needs what the
-// rain draws with may pass no window; it must not present then.
-void buildRain(HWND window);
+struct Rain {
+    RenderSurfaces surfaces;       // RenderSize, WindowSize, the window's device context and the three layers
+    GlyphAtlas atlas;              // the glyph bitmaps, their fonts and brushes, the composition's two brushes
+    FpsLabel label;                // the label's font and place
+    RainStreams streams;           // the streams, currentGlyph and the random source they draw from
+    FrameComposition composition;  // frameCounter and pulseSign
+    int32_t scale = 1;             // screen pixels per layer pixel, where the rain follows its window's size
+};
 
-// Releases the rain and builds it again in `window`, at the RenderSize and WindowSize set anew,
-// in the same order; the label's text stays what the loop last made it.
-void rebuildRain(HWND window);
+// The sizes the next build draws at: the window's client area and the layers.
+void setRainSizes(Rain& rain, ScreenSize window, LayerSize render);
 
-// One frame as the loop shows it: the composition, the label over it, and the present.
-void drawRainFrame();
+// The layers for a client area of `client` at `scale` screen pixels per layer pixel: the size
+// divided by the scale, rounded down, but at least one glyph cell plus one pixel each way (so a
+// 1 × 1 window still has a rain to shrink into it) and at most what a layer size holds.
+LayerSize rainLayerSize(ScreenSize client, int32_t scale);
 
-// Releases the layers, the label font, the window's device context, the atlas and the brushes,
-// in that order; before GDI+ shuts down.
-void releaseRain();
+// Builds the rain in `window` at the sizes already set. Needs GDI+ started. A tool that only
+// needs what the rain draws with may pass no window; it must not present then.
+void buildRain(Rain& rain, HWND window);
 
-// Frees the atlas, glyph text and stream tables and the label text; after releaseRain.
-void freeRainTables();
+// One frame: the composition, the label `text` over it (empty: none), and the present.
+void drawRainFrame(Rain& rain, const char* text);
+
+// The rain released and built again in its window for a client area of `client`, at its scale.
+// The random source and the glyph the streams share draw on; the frame count starts again.
+void reshapeRain(Rain& rain, ScreenSize client);
+
+// Releases every GDI and GDI+ object of the rain; before GDI+ shuts down.
+void releaseRain(Rain& rain);
+
+// Frees the atlas, glyph text and stream tables; after releaseRain.
+void freeRainTables(Rain& rain);

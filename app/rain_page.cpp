@@ -4,14 +4,12 @@
 // module plays once the page has had a click or a key, as browsers allow; without the sound
 // library's file or the module the rain is silent. The page passes its query string as the
 // only argument.
+#include "app/rain_door.h"
 #include "app/rain_page_options.h"
-#include "app/rain_session.h"
-#include "app/saver_music.h"
 #include "platform/window/window.h"
 
 int main(int argc, char** argv) {
-    RainPageOptions options = parseRainPageQuery(argc > 1 ? argv[1] : "");
+    RainSettings settings = parseRainPageQuery(argc > 1 ? argv[1] : "");
     if (!windowAttach(0)) windowEnd(0);
-    if (options.music) startSaverMusic();
-    runRainSessionInWindow(options.scale, options.fpsShown, stopSaverMusic);
+    runRainDoor(settings);
 }

@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/rain_session.h"
-#include "app/saver_music.h"
+#include "app/rain_door.h"
 #include "app/saver_options.h"
 #include "platform/window/window.h"
 
@@ -57,7 +56,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     openTarget(options);
-    if (options.music && !startSaverMusic())
-        std::fputs("deluge-saver: -music: no readable fmod.dll and kv-deluge.it beside the program; silent\n", stderr);
-    runRainSessionInWindow(options.scale, options.fpsShown, stopSaverMusic);
+    runRainDoor(options.settings,
+                "deluge-saver: -music: no readable fmod.dll and kv-deluge.it beside the program; silent\n");
 }

@@ -2,12 +2,9 @@
 
 #include <string>
 
-#include "music/music_player.h"
 #include "platform/win32/win32.h"
 
 namespace {
-
-bool musicStarted = false;
 
 // The folder of a path: everything before its last separator.
 std::string folderOf(const std::string& path) {
@@ -28,23 +25,21 @@ bool candidateFolders(std::string folders[2]) {
 
 }  // namespace
 
-bool startSaverMusic() {
+bool startSaverMusic(MusicPlayer& player) {
     std::string folders[2];
     if (!candidateFolders(folders)) return false;
     for (const std::string& folder : folders) {
         // The same test bindMusicLibrary makes, so that it finds the library and shows no box.
         if (!musicFilesIn(folder.c_str()) || !SetCurrentDirectoryA(folder.c_str())) continue;
-        bindMusicLibrary();
-        startMusic();
-        musicStarted = true;
+        bindMusicLibrary(player);
+        startMusic(player);
         return true;
     }
     return false;
 }
 
-void stopSaverMusic() {
-    if (!musicStarted) return;
-    stopMusic();
-    unloadMusicLibrary();
-    musicStarted = false;
+// A player that was never started holds no library and no song: both calls do nothing then.
+void stopSaverMusic(MusicPlayer& player) {
+    stopMusic(player);
+    unloadMusicLibrary(player);
 }

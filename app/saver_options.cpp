@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-const char* const saverUsage =
+const char saverUsage[] =
     "usage: deluge-saver [-root | -window-id ID | -window] [-fps] [-scale N] [-music]\n"
     "  -root          draw into the window named by XSCREENSAVER_WINDOW, else into the root window\n"
     "  -window-id ID  draw into the window ID (decimal, or hexadecimal after 0x)\n"
@@ -53,14 +53,12 @@ SaverCommandLine parseSaverOptions(int argc, const char* const* argv) {
             if (!parseWindowId(argv[++i], &options.windowId))
                 return failure(std::string("option -window-id: not a window id: ") + argv[i]);
             options.target = SaverTarget::WindowId;
-        } else if (isOption(argument, "fps")) options.fpsShown = true;
+        } else if (isOption(argument, "fps")) options.settings.labelShown = true;
         else if (isOption(argument, "scale")) {
             if (i + 1 >= argc) return failure("option -scale needs a number from 1 to 8");
-            const char* value = argv[++i];
-            if (!(value[0] >= '1' && value[0] <= '8' && value[1] == 0))
-                return failure(std::string("option -scale: not a number from 1 to 8: ") + value);
-            options.scale = value[0] - '0';
-        } else if (isOption(argument, "music")) options.music = true;
+            std::string error = readRainSetting(options.settings, RainSetting::Scale, argv[++i]);
+            if (!error.empty()) return failure("option -scale: " + error);
+        } else if (isOption(argument, "music")) options.settings.music = true;
         else if (std::strcmp(argument, "-h") == 0 || isOption(argument, "help")) options.help = true;
         else return failure(std::string("unknown option: ") + argument);
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/rain_settings.h"
 
 enum class SaverTarget {
     OwnWindow,  // -window: a resizable window of its own (the default)
@@ -13,9 +14,7 @@ enum class SaverTarget {
 struct SaverOptions {
     SaverTarget target = SaverTarget::OwnWindow;
     uint64_t windowId = 0;  // for SaverTarget::WindowId
-    bool fpsShown = false;  // -fps
-    int32_t scale = 2;      // -scale N: screen pixels per layer pixel, 1 to 8
-    bool music = false;     // -music
+    RainSettings settings;  // -fps, -scale N, -music
     bool help = false;      // -h, --help
 };
 
@@ -32,4 +31,4 @@ SaverCommandLine parseSaverOptions(int argc, const char* const* argv);
 bool parseWindowId(const char* text, uint64_t* id);
 
 // What -h prints, and what follows the error line of a bad command line.
-extern const char* const saverUsage;
+extern const char saverUsage[];

@@ -4,10 +4,10 @@
 // user comes back, in the preview when its window goes away; neither shows a box.
 #include <cstdint>
 
-#include "app/rain_session.h"
-#include "app/saver_music.h"
+#include "app/rain_door.h"
 #include "app/scr_command_line.h"
 #include "app/scr_settings.h"
+#include "platform/win32/saver_settings_dialog.h"
 #include "platform/win32/win32.h"
 #include "platform/window/window.h"
 
@@ -16,36 +16,35 @@ namespace {
 // The preview is a small picture of the rain (about 152 × 112): drawn at its own size.
 constexpr int32_t previewScale = 1;
 
-SaverSettings storedSettings() {
+RainSettings storedSettings() {
     return settingsFromStored(readUserNumber(scrSettingsKey, scrScaleValue),
                               readUserNumber(scrSettingsKey, scrMusicValue),
                               readUserNumber(scrSettingsKey, scrFrameRateValue));
 }
 
-void storeSettings(const SaverSettings& settings) {
+void storeSettings(const RainSettings& settings) {
     writeUserNumber(scrSettingsKey, scrScaleValue, uint32_t(settings.scale));
     writeUserNumber(scrSettingsKey, scrMusicValue, settings.music ? 1 : 0);
     writeUserNumber(scrSettingsKey, scrFrameRateValue, settings.labelShown ? 1 : 0);
 }
 
 [[noreturn]] void coverScreens() {
-    SaverSettings settings = storedSettings();
+    RainSettings settings = storedSettings();
     // Started again while it runs: the one that runs goes on.
     if (!windowCoverScreens()) windowEnd(0);
     windowSetTitle("The DELUGE");
-    // Without the sound library and the module beside the program the rain is silent.
-    if (settings.music) startSaverMusic();
-    runRainSessionInWindow(settings.scale, settings.labelShown, stopSaverMusic);
+    runRainDoor(settings);
 }
 
 [[noreturn]] void preview(uint32_t parent) {
-    SaverSettings settings = storedSettings();
+    RainSettings stored = storedSettings();
     if (!windowAttach(parent)) windowEnd(0);
-    runRainSessionInWindow(previewScale, settings.labelShown, nullptr);
+    // The preview is silent.
+    runRainDoor(RainSettings{.scale = previewScale, .labelShown = stored.labelShown});
 }
 
 void changeSettings(uint32_t owner) {
-    SaverSettings settings = storedSettings();
+    RainSettings settings = storedSettings();
     if (showSaverSettingsDialog(reinterpret_cast<HWND>(uintptr_t(owner)), &settings)) storeSettings(settings);
 }
 

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "app/display_mode.h"
-#include "app/frame_loop.h"
 #include "app/rain.h"
 #include "app/rain_session.h"
 #include "bench/cairo_frame.h"
@@ -31,10 +30,6 @@
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/window/window.h"
 #include "platform/window/window_offscreen.h"
-#include "render/frame_composition.h"
-#include "render/glyph_atlas.h"
-#include "render/rain_streams.h"
-#include "render/render_surfaces.h"
 
 namespace {
 
@@ -43,6 +38,9 @@ constexpr int recordedFrames = 64;  // the draw lists cairo cycles through
 // The pulse is on from count 1000 to 2000; the frame benchmark keeps the count inside that span.
 constexpr int32_t pulseSpanEnd = 1999, pulseSpanStart = 1001;
 
+RainSession session;     // the rain every benchmark draws, built once
+Rain& rain = session.rain;
+const char* const label = "30 fps";
 Surface windowPixels{};  // the offscreen client area, as the last present left it
 std::vector<FrameDraws> recorded;
 double buildRainMs = 0;  // the rain built once, atlas and picture layer included
@@ -60,12 +58,11 @@ void startRain(const DisplayMode& mode, int32_t scale) {
                0);
     offscreenSetDisplaySharesMemory(true);
     auto start = std::chrono::steady_clock::now();
-    if (!openRainSession(windowNativeHandle(), mode.window, scale)) {
+    if (!openRainSession(session, windowNativeHandle(), mode.window, scale)) {
         std::fputs("deluge_bench: GDI+ did not start\n", stderr);
         std::exit(1);
     }
     buildRainMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    fpsLabel = "30 fps";
 }
 
 // Runs our frames into the steady state with cairo drawing the same draws beside them, then
@@ -73,10 +70,10 @@ void startRain(const DisplayMode& mode, int32_t scale) {
 bool warmUpBoth() {
     for (int frame = 0; frame < warmUpFrames + recordedFrames; ++frame) {
         FrameDraws draws;
-        recordGlyphDraws(&draws);
-        drawRainFrame();
-        recordGlyphDraws(nullptr);
-        draws.pulse = pulseSign == 1;
+        recordGlyphDraws(&draws, rain);
+        drawRainFrame(rain, label);
+        recordGlyphDraws(nullptr, rain);
+        draws.pulse = rain.composition.pulseSign == 1;
         drawCairoFrame(draws);
         if (frame >= warmUpFrames) recorded.push_back(std::move(draws));
     }
@@ -100,10 +97,16 @@ bool writePngs(const std::string& folder, const std::string& size) {
     return written;
 }
 
+// The count stays inside the pulse, so every frame ORs the picture into the trails.
+void keepInPulse() {
+    int32_t& frameCounter = rain.composition.frameCounter;
+    if (frameCounter >= pulseSpanEnd) frameCounter = pulseSpanStart;
+}
+
 void frame(benchmark::State& state) {
     for (auto _ : state) {
-        drawRainFrame();
-        if (frameCounter >= pulseSpanEnd) frameCounter = pulseSpanStart;
+        drawRainFrame(rain, label);
+        keepInPulse();
     }
 }
 
@@ -114,8 +117,8 @@ void frameAfterSleep(benchmark::State& state) {
         state.PauseTiming();
         Sleep(33);
         state.ResumeTiming();
-        drawRainFrame();
-        if (frameCounter >= pulseSpanEnd) frameCounter = pulseSpanStart;
+        drawRainFrame(rain, label);
+        keepInPulse();
     }
 }
 
@@ -146,7 +149,7 @@ MemoryFloor floorBuffers;
 
 void prepareFloor() {
     MemoryFloor& f = floorBuffers;
-    f.layerBytes = size_t(RenderSize.width) * RenderSize.height * 4;
+    f.layerBytes = size_t(rain.surfaces.RenderSize.width) * rain.surfaces.RenderSize.height * 4;
     size_t draws = 0;
     for (const FrameDraws& d : recorded) draws += d.draws.size();
     f.glyphBytes = draws / recorded.size() * cellWidth * cellHeight * 4;
@@ -179,37 +182,40 @@ void memoryFloor(benchmark::State& state) {
 // A fresh atlas each time; the old bitmaps are disposed of outside the timing.
 void glyphAtlasBuild(benchmark::State& state) {
     for (auto _ : state) {
-        buildGlyphAtlas();
+        buildGlyphAtlas(rain.atlas);
         state.PauseTiming();
         for (uint16_t glyph = 0; glyph <= glyphCount; ++glyph)
             for (unsigned variant = 0; variant < glyphVariantCount; ++variant)
-                GdipDisposeImage(glyphBitmap(glyph, GlyphVariant(variant)));
+                GdipDisposeImage(glyphBitmap(rain.atlas, glyph, GlyphVariant(variant)));
         state.ResumeTiming();
     }
 }
 
 // The parts of our frame, each on its own, to see where its time goes.
 void hatchFill(benchmark::State& state) {
+    const RenderSurfaces& s = rain.surfaces;
     for (auto _ : state) {
-        GdipFillRectangle(FrameLayer.graphics, hatchBrush, 0, 0, RenderSize.width, RenderSize.height);
+        GdipFillRectangle(s.FrameLayer.graphics, rain.atlas.hatchBrush, 0, 0, s.RenderSize.width, s.RenderSize.height);
         GdiFlush();
     }
 }
 void fadeFill(benchmark::State& state) {
+    const RenderSurfaces& s = rain.surfaces;
     for (auto _ : state) {
-        GdipFillRectangle(TrailLayer.graphics, fadeBrush, 0, 0, RenderSize.width, RenderSize.height);
+        GdipFillRectangle(s.TrailLayer.graphics, rain.atlas.fadeBrush, 0, 0, s.RenderSize.width, s.RenderSize.height);
         GdiFlush();
     }
 }
 void streamPass(benchmark::State& state) {
     for (auto _ : state) {
-        updateStreams(frameCounter);
+        updateStreams(rain.streams, rain.atlas, rain.surfaces, rain.composition.frameCounter);
         GdiFlush();
     }
 }
 void orCopy(benchmark::State& state) {
+    const RenderSurfaces& s = rain.surfaces;
     for (auto _ : state) {
-        BitBlt(FrameLayer.dc, 0, 0, RenderSize.width, RenderSize.height, TrailLayer.dc, 0, 0, SRCPAINT);
+        BitBlt(s.FrameLayer.dc, 0, 0, s.RenderSize.width, s.RenderSize.height, s.TrailLayer.dc, 0, 0, SRCPAINT);
         GdiFlush();
     }
 }
@@ -218,7 +224,7 @@ void orCopy(benchmark::State& state) {
 void presentOnly(benchmark::State& state) {
     offscreenSetDisplayEnlarges(false);
     offscreenSetDisplaySharesMemory(false);
-    for (auto _ : state) present();
+    for (auto _ : state) present(rain.surfaces);
     offscreenSetDisplaySharesMemory(true);
     offscreenSetDisplayEnlarges(true);
 }
@@ -239,7 +245,7 @@ const Part frameParts[] = {
 // enlarges). The glyphs and the label stay in the cache. What the display reads to show the frame
 // (the frame's size, either way) is the display's.
 size_t bytesPerFrame(bool presentCopies) {
-    size_t layer = size_t(RenderSize.width) * RenderSize.height * 4;
+    size_t layer = size_t(rain.surfaces.RenderSize.width) * rain.surfaces.RenderSize.height * 4;
     return 5 * layer + (presentCopies ? layer : 0);
 }
 
@@ -325,7 +331,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
 
     startRain(chooseDisplayMode(fullScreen, width, height), fullScreen ? 2 : 1);
-    if (!createCairoFrame()) {
+    if (!createCairoFrame(rain)) {
         std::fputs("deluge_bench: cairo could not make its surfaces\n", stderr);
         return 1;
     }
@@ -333,7 +339,8 @@ int main(int argc, char** argv) {
         std::fputs("deluge_bench: a frame drew an image that is no glyph of the atlas\n", stderr);
         return 1;
     }
-    std::string size = std::to_string(RenderSize.width) + "x" + std::to_string(RenderSize.height);
+    const LayerSize layers = rain.surfaces.RenderSize;
+    std::string size = std::to_string(layers.width) + "x" + std::to_string(layers.height);
     if (!pngFolder.empty() && !writePngs(pngFolder, size)) {
         std::fprintf(stderr, "deluge_bench: cannot write PNG files into %s\n", pngFolder.c_str());
         return 1;

@@ -53,7 +53,8 @@ void reportFirstPresent(const Surface&, int64_t presents, void*) {
     script.keyAfterPresents = 1;
     script.onPresent = reportFirstPresent;
     offscreenConfigure(script);
-    runDeluge();
+    DelugeRun run;
+    runDeluge(run);
     _exit(0);
 }
 

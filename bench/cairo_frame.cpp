@@ -3,8 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "render/frame_composition.h"
-#include "render/render_surfaces.h"
 
 namespace {
 
@@ -21,6 +19,7 @@ struct CairoLayers {
     cairo_t* handedOverContext = nullptr;
     cairo_pattern_t* hatch = nullptr;
     std::vector<cairo_surface_t*> glyphs;  // [glyph][variant], premultiplied
+    int width = 0, height = 0;             // of the layers
 };
 
 CairoLayers layers;
@@ -75,11 +74,11 @@ cairo_surface_t* surfaceFromWords(const uint32_t* words, int width, int height, 
     return surface;
 }
 
-void makeGlyphs() {
+void makeGlyphs(const GlyphAtlas& atlas) {
     std::vector<uint32_t> pixels(size_t(cellWidth) * cellHeight);
     for (uint16_t glyph = 0; glyph <= glyphCount; ++glyph)
         for (unsigned variant = 0; variant < glyphVariantCount; ++variant) {
-            GpBitmap* bitmap = glyphBitmap(glyph, GlyphVariant(variant));
+            GpBitmap* bitmap = glyphBitmap(atlas, glyph, GlyphVariant(variant));
             for (int y = 0; y < cellHeight; ++y)
                 for (int x = 0; x < cellWidth; ++x) {
                     ARGB p = 0;
@@ -102,20 +101,24 @@ void orCopy(cairo_surface_t* dest, cairo_surface_t* source) {
 }
 
 void fillLayer(cairo_t* context) {
-    cairo_rectangle(context, 0, 0, RenderSize.width, RenderSize.height);
+    cairo_rectangle(context, 0, 0, layers.width, layers.height);
     cairo_fill(context);
 }
 
 }  // namespace
 
-bool createCairoFrame() {
-    int width = RenderSize.width, height = RenderSize.height;
+bool createCairoFrame(const Rain& rain) {
+    const RenderSurfaces& surfaces = rain.surfaces;
+    const ScreenSize window = surfaces.WindowSize;
+    int width = surfaces.RenderSize.width, height = surfaces.RenderSize.height;
+    layers.width = width;
+    layers.height = height;
     layers.trail = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     layers.frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    layers.window = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WindowSize.width, WindowSize.height);
+    layers.window = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, window.width, window.height);
     layers.handedOver = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    layers.picture = surfaceFromWords(static_cast<const uint32_t*>(PictureLayer.pixels), width, height, false);
-    makeGlyphs();
+    layers.picture = surfaceFromWords(static_cast<const uint32_t*>(surfaces.PictureLayer.pixels), width, height, false);
+    makeGlyphs(rain.atlas);
     for (cairo_surface_t* surface : {layers.trail, layers.frame, layers.window, layers.handedOver, layers.picture})
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return false;
     for (cairo_surface_t* surface : layers.glyphs)
@@ -131,7 +134,7 @@ bool createCairoFrame() {
     cairo_paint(layers.trailContext);
     cairo_select_font_face(layers.frameContext, "Times New Roman", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(layers.frameContext, labelEm);
-    cairo_scale(layers.windowContext, double(WindowSize.width) / width, double(WindowSize.height) / height);
+    cairo_scale(layers.windowContext, double(window.width) / width, double(window.height) / height);
     cairo_set_operator(layers.windowContext, CAIRO_OPERATOR_SOURCE);
     return true;
 }

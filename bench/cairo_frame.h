@@ -7,10 +7,10 @@
 
 #include "bench/frame_draws.h"
 
-// Makes the layers at RenderSize and the window at WindowSize, and copies our glyph bitmaps and
-// picture layer into cairo surfaces. Needs the atlas and the picture layer built. False when
-// cairo could not make a surface.
-bool createCairoFrame();
+// Makes the layers at the rain's RenderSize and the window at its WindowSize, and copies its glyph
+// bitmaps and picture layer into cairo surfaces. Needs the rain built. False when cairo could not
+// make a surface.
+bool createCairoFrame(const Rain& rain);
 
 // One frame: hatch, fade, the recorded glyph draws, the OR copies, the label and the present.
 void drawCairoFrame(const FrameDraws& frame);

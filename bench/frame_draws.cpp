@@ -2,7 +2,6 @@
 
 #include <unordered_map>
 
-#include "render/render_surfaces.h"
 
 extern "C" GpStatus __real_GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width,
                                              REAL height);
@@ -15,13 +14,14 @@ struct AtlasCell {
 };
 
 FrameDraws* recording = nullptr;
+const Rain* recorded = nullptr;  // the rain whose draws are recorded
 std::unordered_map<const GpImage*, AtlasCell> atlasCells;
 bool recognised = true;
 
 void record(const GpGraphics* graphics, const GpImage* image, REAL x, REAL y) {
     auto cell = atlasCells.find(image);
-    bool intoTrail = graphics == TrailLayer.graphics;
-    if (cell == atlasCells.end() || (!intoTrail && graphics != FrameLayer.graphics)) {
+    bool intoTrail = graphics == recorded->surfaces.TrailLayer.graphics;
+    if (cell == atlasCells.end() || (!intoTrail && graphics != recorded->surfaces.FrameLayer.graphics)) {
         recognised = false;
         return;
     }
@@ -36,14 +36,15 @@ extern "C" GpStatus __wrap_GdipDrawImageRect(GpGraphics* graphics, GpImage* imag
     return __real_GdipDrawImageRect(graphics, image, x, y, width, height);
 }
 
-void recordGlyphDraws(FrameDraws* frame) {
+void recordGlyphDraws(FrameDraws* frame, const Rain& rain) {
     recording = frame;
+    recorded = &rain;
     if (!frame) return;
     frame->draws.clear();
     atlasCells.clear();
     for (uint16_t glyph = 0; glyph <= glyphCount; ++glyph)
         for (unsigned variant = 0; variant < glyphVariantCount; ++variant)
-            atlasCells[glyphBitmap(glyph, GlyphVariant(variant))] = {glyph, GlyphVariant(variant)};
+            atlasCells[glyphBitmap(rain.atlas, glyph, GlyphVariant(variant))] = {glyph, GlyphVariant(variant)};
 }
 
 bool glyphDrawsRecognised() { return recognised; }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/glyph_atlas.h"
+#include "app/rain.h"
 
 struct GlyphDraw {
     float x, y;
@@ -19,9 +19,9 @@ struct FrameDraws {
     bool pulse = false;            // the picture was OR-ed into the trails
 };
 
-// Records the glyph draws that follow into `frame`, emptied first; null stops recording. Needs
-// the atlas built.
-void recordGlyphDraws(FrameDraws* frame);
+// Records the glyph draws of `rain` that follow into `frame`, emptied first; null stops
+// recording. Needs the rain built.
+void recordGlyphDraws(FrameDraws* frame, const Rain& rain);
 
 // False once a recorded draw was of an image that is no glyph bitmap, or not into TrailLayer or
 // FrameLayer: the recording would not repeat the frame.

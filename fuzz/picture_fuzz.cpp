@@ -17,6 +17,7 @@ namespace {
 // Small, so that each draw is quick; not a multiple of anything a picture is likely to be.
 constexpr LayerSize layerSize = {61, 37};
 ObjectTableBaseline objects;
+RenderSurfaces surfaces;  // made once, with a PictureLayer made and released for each input
 
 // As imageFromMemory, except that the stream owns its block: the demo keeps its one block until
 // it ends, but a block kept for every input would fill the fuzzer's memory.
@@ -43,8 +44,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ULONG_PTR token = 0;
     GdiplusStartupInput input;
     fuzzCheck(GdiplusStartup(&token, &input, nullptr) == Ok, "GDI+ starts");
-    RenderSize = layerSize;
-    createRenderSurfaces(nullptr);
+    surfaces.RenderSize = layerSize;
+    createRenderSurfaces(surfaces, nullptr);
     objects.take();
     return 0;
 }
@@ -58,16 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   "a bitmap's size is within the decoder's limits");
     }
 
-    buildPictureLayerFrom(bitmap);
+    buildPictureLayerFrom(surfaces, bitmap);
     // Left-aligned and on the bottom edge: the columns right of the picture and the rows above a
     // shorter one stay 0.
-    const auto* pixels = static_cast<const uint32_t*>(PictureLayer.pixels);
+    const auto* pixels = static_cast<const uint32_t*>(surfaces.PictureLayer.pixels);
     fuzzCheck(pixels != nullptr, "the layer is made");
     const int firstRow = height < layerSize.height ? layerSize.height - int(height) : 0;
     for (int y = 0; y < layerSize.height; ++y)
         for (int x = 0; x < layerSize.width; ++x)
             if (y < firstRow || x >= int(width)) fuzzCheck(pixels[x + y * layerSize.width] == 0, "uncovered pixels stay 0");
-    releaseLayer(PictureLayer);
+    releaseLayer(surfaces.PictureLayer);
 
     objects.checkUnchanged();
     return 0;

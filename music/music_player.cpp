@@ -10,31 +10,6 @@
 
 namespace {
 
-// The entry points as the demo calls them: every argument a 32-bit value (the song a handle),
-// results in the low bits of a 32-bit register.
-typedef int(WINAPI* SoundInitProc)(int mixRate, int softwareChannels, unsigned int flags);
-typedef void*(WINAPI* LoadSongProc)(const char* fileName);
-typedef int(WINAPI* SetMasterVolumeProc)(void* song, int volume);
-typedef int(WINAPI* SetLoopingProc)(void* song, int looping);
-typedef int(WINAPI* PlaySongProc)(void* song);
-typedef int(WINAPI* FreeSongProc)(void* song);
-typedef void(WINAPI* SoundCloseProc)();
-
-struct MusicPlayer {
-    HMODULE library;
-    SoundInitProc soundInit;
-    LoadSongProc loadSong;
-    SetMasterVolumeProc setMasterVolume;
-    SetLoopingProc setLooping;
-    PlaySongProc playSong;
-    FreeSongProc freeSong;
-    SoundCloseProc soundClose;
-    int32_t musicStarted;  // -1 once the module was found and the sound output is ready
-    void* song;            // what the load answered, null included
-};
-
-MusicPlayer musicPlayer{};
-
 const char* const libraryFile = "fmod.dll";
 const char* const moduleFile = "kv-deluge.it";
 
@@ -76,13 +51,12 @@ bool musicFilesIn(const char* folder) {
     return fileCanBeRead((prefix + libraryFile).c_str()) && fileCanBeRead((prefix + moduleFile).c_str());
 }
 
-void bindMusicLibrary() {
+void bindMusicLibrary(MusicPlayer& p) {
     if (!fileCanBeRead(libraryFile)) {
         // Nothing else exists yet, so there is nothing to release.
         MessageBoxA(nullptr, "Cannot find fmod.dll!", "ERROR", MB_OK | MB_ICONERROR | MB_TOPMOST);
         windowEnd(0);
     }
-    MusicPlayer& p = musicPlayer;
     p.library = LoadLibraryA(libraryFile);
     p.soundInit = entryPoint<SoundInitProc>(p.library, "_FSOUND_Init@12");
     p.loadSong = entryPoint<LoadSongProc>(p.library, "_FMUSIC_LoadSong@4");
@@ -93,8 +67,7 @@ void bindMusicLibrary() {
     p.soundClose = entryPoint<SoundCloseProc>(p.library, "_FSOUND_Close@0");
 }
 
-void startMusic() {
-    MusicPlayer& p = musicPlayer;
+void startMusic(MusicPlayer& p) {
     p.musicStarted = 0;
     p.song = nullptr;
     // A library that cannot be loaded, or lacks any of the seven, stays unused: music that
@@ -111,8 +84,7 @@ void startMusic() {
     p.musicStarted = -1;
 }
 
-void stopMusic() {
-    MusicPlayer& p = musicPlayer;
+void stopMusic(MusicPlayer& p) {
     if (!p.musicStarted) return;
     p.freeSong(p.song);
     p.soundClose();
@@ -120,8 +92,7 @@ void stopMusic() {
     p.song = nullptr;
 }
 
-void unloadMusicLibrary() {
-    MusicPlayer& p = musicPlayer;
+void unloadMusicLibrary(MusicPlayer& p) {
     if (p.library) FreeLibrary(p.library);
     p = MusicPlayer{};
 }

@@ -7,17 +7,15 @@
 #include "picture/picture_block.h"
 #include "platform/win32/com_stream.h"
 #include "platform/win32/win32.h"
-#include "render/render_surfaces.h"
 
 namespace {
 
 // Red, green and blue pass unchanged; alpha is scaled by pictureAlphaScale.
-ColorMatrix pictureColorTransform{};
-
-void fillPictureColorTransform() {
-    pictureColorTransform = ColorMatrix{};
+ColorMatrix pictureColorTransform() {
+    ColorMatrix transform{};
     const REAL diagonal[5] = {1, 1, 1, pictureAlphaScale, 1};
-    for (int i = 0; i < 5; ++i) pictureColorTransform.m[i][i] = diagonal[i];
+    for (int i = 0; i < 5; ++i) transform.m[i][i] = diagonal[i];
+    return transform;
 }
 
 // The picture decoded from the embedded block, or null.
@@ -30,26 +28,28 @@ GpImage* loadEmbeddedPicture() {
 
 }  // namespace
 
-void buildPictureLayer() { buildPictureLayerFrom(loadEmbeddedPicture()); }
+void buildPictureLayer(RenderSurfaces& surfaces) { buildPictureLayerFrom(surfaces, loadEmbeddedPicture()); }
 
-void buildPictureLayerFrom(GpImage* picture) {
-    fillPictureColorTransform();
+void buildPictureLayerFrom(RenderSurfaces& surfaces, GpImage* picture) {
+    const ColorMatrix transform = pictureColorTransform();
     GpImageAttributes* attributes = nullptr;
     GdipCreateImageAttributes(&attributes);
-    GdipSetImageAttributesColorMatrix(attributes, ColorAdjustTypeDefault, TRUE, &pictureColorTransform, nullptr,
+    GdipSetImageAttributesColorMatrix(attributes, ColorAdjustTypeDefault, TRUE, &transform, nullptr,
                                       ColorMatrixFlagsDefault);
-    createLayer(PictureLayer);
+    RenderLayer& layer = surfaces.PictureLayer;
+    createLayer(surfaces, layer);
+    const LayerSize size = surfaces.RenderSize;
 
     REAL width = 0, height = 0;
     GdipGetImageDimension(picture, &width, &height);
     // A negative top moves a shorter picture down onto the layer's bottom edge.
-    REAL pictureTop = height - static_cast<REAL>(RenderSize.height);
+    REAL pictureTop = height - static_cast<REAL>(size.height);
     if (!(pictureTop < 0)) pictureTop = 0;
 
     // No quality settings: an unscaled draw at a whole position copies the picture's pixels.
     GpGraphics* graphics = nullptr;
-    GdipCreateFromHDC(PictureLayer.dc, &graphics);
-    const REAL layerWidth = RenderSize.width, layerHeight = RenderSize.height;
+    GdipCreateFromHDC(layer.dc, &graphics);
+    const REAL layerWidth = size.width, layerHeight = size.height;
     GdipDrawImageRectRect(graphics, picture, 0, 0, layerWidth, layerHeight, 0, pictureTop, layerWidth, layerHeight,
                           UnitPixel, attributes, nullptr, nullptr);
     GdipDeleteGraphics(graphics);

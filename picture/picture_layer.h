@@ -4,18 +4,19 @@
 #include <cstdint>
 
 #include "platform/gdiplus/gdiplus.h"
+#include "render/render_surfaces.h"
 
 // The picture's alpha is multiplied by this when it is drawn into the layer (not 1/75).
 inline constexpr REAL pictureAlphaScale = 0.0133333f;
 
-// Decodes the embedded picture, creates PictureLayer and draws the picture into it. Needs GDI+
-// started and the render surfaces created.
-void buildPictureLayer();
+// Decodes the embedded picture, creates the surfaces' PictureLayer and draws the picture into it.
+// Needs GDI+ started and the render surfaces created.
+void buildPictureLayer(RenderSurfaces& surfaces);
 
-// Creates PictureLayer and draws `picture` into it, left-aligned: a picture shorter than the
-// layer sits on its bottom edge, a taller one is cut below the layer's height. Disposes of the
-// picture. A null picture leaves the layer all 0.
-void buildPictureLayerFrom(GpImage* picture);
+// Creates the surfaces' PictureLayer and draws `picture` into it, left-aligned: a picture shorter
+// than the layer sits on its bottom edge, a taller one is cut below the layer's height. Disposes
+// of the picture. A null picture leaves the layer all 0.
+void buildPictureLayerFrom(RenderSurfaces& surfaces, GpImage* picture);
 
 // A GDI+ image of the picture file in `bytes`, or null when the bytes are not a picture GDI+
 // reads. The bytes are copied into the process's one global memory block for pictures, kept

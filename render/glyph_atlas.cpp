@@ -1,14 +1,6 @@
 #include "render/glyph_atlas.h"
 
 #include <algorithm>
-#include <cmath>
-#include <vector>
-
-#include "render/frame_composition.h"
-
-uint16_t cellWidth = 0;
-uint16_t cellHeight = 0;
-uint16_t glyphCount = 0;
 
 namespace {
 
@@ -19,64 +11,46 @@ constexpr ARGB trailEdgeColor = 0x1000FF00;    // nearly transparent green at th
 constexpr ARGB trailCentreColor = 0xE0A0FFA0;  // light green along its centre line
 const WCHAR familyName[] = {'T', 'i', 'm', 'e', 's', ' ', 'N', 'e', 'w', ' ', 'R', 'o', 'm', 'a', 'n', 0};
 
-RectF layoutRect{};
-RectF gradientRect{};
-GpStringFormat* glyphFormat = nullptr;
-GpFontFamily* glyphFamily = nullptr;
-GpFont* smallGlyphFont = nullptr;
-GpFont* largeGlyphFont = nullptr;
-GpSolidFill* headBrush = nullptr;
-GpLineGradient* trailBrush = nullptr;
-GpSolidFill* highlightBrush = nullptr;
+GpFont* fontFor(const GlyphAtlas& atlas, GlyphVariant variant) {
+    return variant == Trail ? atlas.largeGlyphFont : atlas.smallGlyphFont;
+}
 
-// One zero-terminated UTF-16 glyph per entry; [glyph][variant] bitmaps.
-std::vector<WCHAR> glyphText;
-std::vector<GpBitmap*> glyphAtlas;
-
-GpFont* fontFor(GlyphVariant variant) { return variant == Trail ? largeGlyphFont : smallGlyphFont; }
-
-GpBrush* brushFor(GlyphVariant variant) {
-    if (variant == Trail) return trailBrush;
-    return variant == Head ? static_cast<GpBrush*>(headBrush) : highlightBrush;
+GpBrush* brushFor(const GlyphAtlas& atlas, GlyphVariant variant) {
+    if (variant == Trail) return atlas.trailBrush;
+    return variant == Head ? static_cast<GpBrush*>(atlas.headBrush) : atlas.highlightBrush;
 }
 
 }  // namespace
 
-void initGlyphMetrics() {
-    cellWidth = static_cast<uint16_t>(std::lrint(glyphFontSize * cellSizeFactor));
-    cellHeight = static_cast<uint16_t>(std::lrint(glyphFontSize * cellSizeFactor));
-    glyphCount = 55;
+void initGlyphRectangles(GlyphAtlas& atlas) {
+    atlas.layoutRect = RectF{0.0f, 0.0f, float(cellWidth), float(cellHeight)};
+    atlas.gradientRect = RectF{0.0f, 0.0f, float(cellWidth), float(cellHeight)};
 }
 
-void initGlyphRectangles() {
-    layoutRect = RectF{0.0f, 0.0f, float(cellWidth), float(cellHeight)};
-    gradientRect = RectF{0.0f, 0.0f, float(cellWidth), float(cellHeight)};
+void createGlyphResources(GlyphAtlas& atlas) {
+    GdipCreateStringFormat(0, 0, &atlas.glyphFormat);
+    GdipCreateFontFamilyFromName(familyName, nullptr, &atlas.glyphFamily);
+    GdipCreateFont(atlas.glyphFamily, glyphFontSize, FontStyleBold, UnitPoint, &atlas.smallGlyphFont);
+    GdipCreateFont(atlas.glyphFamily, float(cellWidth), FontStyleBold, UnitPoint, &atlas.largeGlyphFont);
+    GdipSetStringFormatAlign(atlas.glyphFormat, StringAlignmentCenter);
+    GdipSetStringFormatLineAlign(atlas.glyphFormat, StringAlignmentCenter);
+    GdipCreateSolidFill(fadeColor, &atlas.fadeBrush);
+    GdipCreateSolidFill(headColor, &atlas.headBrush);
+    GdipCreateLineBrushFromRectWithAngle(&atlas.gradientRect, trailEdgeColor, trailCentreColor, 0.0f, FALSE,
+                                         WrapModeTileFlipX, &atlas.trailBrush);
+    GdipSetLineSigmaBlend(atlas.trailBrush, 0.5f, 1.0f);
+    GdipSetLineGammaCorrection(atlas.trailBrush, TRUE);
+    GdipCreateHatchBrush(HatchStyle25Percent, hatchForeground, hatchBackground, &atlas.hatchBrush);
+    GdipCreateSolidFill(highlightColor, &atlas.highlightBrush);
 }
 
-void createGlyphResources() {
-    GdipCreateStringFormat(0, 0, &glyphFormat);
-    GdipCreateFontFamilyFromName(familyName, nullptr, &glyphFamily);
-    GdipCreateFont(glyphFamily, glyphFontSize, FontStyleBold, UnitPoint, &smallGlyphFont);
-    GdipCreateFont(glyphFamily, float(cellWidth), FontStyleBold, UnitPoint, &largeGlyphFont);
-    GdipSetStringFormatAlign(glyphFormat, StringAlignmentCenter);
-    GdipSetStringFormatLineAlign(glyphFormat, StringAlignmentCenter);
-    GdipCreateSolidFill(fadeColor, &fadeBrush);
-    GdipCreateSolidFill(headColor, &headBrush);
-    GdipCreateLineBrushFromRectWithAngle(&gradientRect, trailEdgeColor, trailCentreColor, 0.0f, FALSE,
-                                         WrapModeTileFlipX, &trailBrush);
-    GdipSetLineSigmaBlend(trailBrush, 0.5f, 1.0f);
-    GdipSetLineGammaCorrection(trailBrush, TRUE);
-    GdipCreateHatchBrush(HatchStyle25Percent, hatchForeground, hatchBackground, &hatchBrush);
-    GdipCreateSolidFill(highlightColor, &highlightBrush);
-}
-
-void buildGlyphAtlas() {
-    glyphText.assign(size_t(glyphCount + 1) * 2, 0);
-    for (uint16_t i = 0; i <= glyphCount; ++i) glyphText[i * 2] = WCHAR(firstGlyph + i);
-    glyphAtlas.assign(size_t(glyphCount + 1) * glyphVariantCount, nullptr);
+void buildGlyphAtlas(GlyphAtlas& atlas) {
+    atlas.glyphText.assign(size_t(glyphCount + 1) * 2, 0);
+    for (uint16_t i = 0; i <= glyphCount; ++i) atlas.glyphText[i * 2] = WCHAR(firstGlyph + i);
+    atlas.bitmaps.assign(size_t(glyphCount + 1) * glyphVariantCount, nullptr);
     for (uint16_t i = 0; i <= glyphCount; ++i) {
         for (GlyphVariant variant : {Trail, Head, Highlight}) {
-            GpBitmap*& bitmap = glyphAtlas[i * glyphVariantCount + variant];
+            GpBitmap*& bitmap = atlas.bitmaps[i * glyphVariantCount + variant];
             GdipCreateBitmapFromScan0(cellWidth, cellHeight, 0, PixelFormat32bppARGB, nullptr, &bitmap);
             // A slot whose bitmap or context could not be made stays empty.
             GpGraphics* graphics = nullptr;
@@ -84,38 +58,40 @@ void buildGlyphAtlas() {
             GdipSetPixelOffsetMode(graphics, PixelOffsetModeHalf);
             GdipSetTextRenderingHint(graphics, TextRenderingHintAntiAlias);
             GdipSetSmoothingMode(graphics, SmoothingModeAntiAlias);
-            GdipDrawString(graphics, &glyphText[i * 2], -1, fontFor(variant), &layoutRect, glyphFormat,
-                           brushFor(variant));
+            GdipDrawString(graphics, &atlas.glyphText[i * 2], -1, fontFor(atlas, variant), &atlas.layoutRect,
+                           atlas.glyphFormat, brushFor(atlas, variant));
             GdipDeleteGraphics(graphics);
         }
     }
 }
 
-GpBitmap* glyphBitmap(uint16_t glyph, GlyphVariant variant) {
+GpBitmap* glyphBitmap(const GlyphAtlas& atlas, uint16_t glyph, GlyphVariant variant) {
     size_t slot = size_t(glyph) * glyphVariantCount + variant;
-    return slot < glyphAtlas.size() ? glyphAtlas[slot] : nullptr;
+    return slot < atlas.bitmaps.size() ? atlas.bitmaps[slot] : nullptr;
 }
 
-void releaseGlyphAtlas() {
-    for (GpBitmap* bitmap : glyphAtlas)
+void releaseGlyphAtlas(GlyphAtlas& atlas) {
+    for (GpBitmap* bitmap : atlas.bitmaps)
         if (bitmap) GdipDisposeImage(bitmap);
-    GdipDeleteBrush(fadeBrush);
-    GdipDeleteBrush(headBrush);
-    GdipDeleteBrush(trailBrush);
-    GdipDeleteBrush(highlightBrush);
-    GdipDeleteBrush(hatchBrush);
-    GdipDeleteFont(smallGlyphFont);
-    GdipDeleteFont(largeGlyphFont);
-    GdipDeleteFontFamily(glyphFamily);
-    GdipDeleteStringFormat(glyphFormat);
-    std::fill(glyphAtlas.begin(), glyphAtlas.end(), nullptr);
-    fadeBrush = nullptr, headBrush = nullptr, trailBrush = nullptr, highlightBrush = nullptr, hatchBrush = nullptr;
-    smallGlyphFont = nullptr, largeGlyphFont = nullptr, glyphFamily = nullptr, glyphFormat = nullptr;
+    GdipDeleteBrush(atlas.fadeBrush);
+    GdipDeleteBrush(atlas.headBrush);
+    GdipDeleteBrush(atlas.trailBrush);
+    GdipDeleteBrush(atlas.highlightBrush);
+    GdipDeleteBrush(atlas.hatchBrush);
+    GdipDeleteFont(atlas.smallGlyphFont);
+    GdipDeleteFont(atlas.largeGlyphFont);
+    GdipDeleteFontFamily(atlas.glyphFamily);
+    GdipDeleteStringFormat(atlas.glyphFormat);
+    std::fill(atlas.bitmaps.begin(), atlas.bitmaps.end(), nullptr);
+    atlas.fadeBrush = nullptr, atlas.headBrush = nullptr, atlas.trailBrush = nullptr;
+    atlas.hatchBrush = nullptr, atlas.highlightBrush = nullptr;
+    atlas.smallGlyphFont = nullptr, atlas.largeGlyphFont = nullptr;
+    atlas.glyphFamily = nullptr, atlas.glyphFormat = nullptr;
 }
 
-void freeGlyphTables() {
-    glyphAtlas.clear();
-    glyphAtlas.shrink_to_fit();
-    glyphText.clear();
-    glyphText.shrink_to_fit();
+void freeGlyphTables(GlyphAtlas& atlas) {
+    atlas.bitmaps.clear();
+    atlas.bitmaps.shrink_to_fit();
+    atlas.glyphText.clear();
+    atlas.glyphText.shrink_to_fit();
 }

@@ -2,37 +2,60 @@
 // The glyph atlas: the 56 half-width katakana U+FF66 to U+FF9D, each pre-rendered at start-up
 // in three 12 × 12 ARGB variants, and the drawing resources that render them.
 #include <cstdint>
+#include <vector>
 
 #include "platform/gdiplus/gdiplus.h"
 
 enum GlyphVariant : uint8_t { Trail = 0, Head = 1, Highlight = 2 };
 
-constexpr float glyphFontSize = 7.5f;    // em of the small glyph font, in points
+constexpr float glyphFontSize = 7.5f;      // em of the small glyph font, in points
 constexpr double cellSizeFactor = 1.6666;  // 7.5 × 1.6666 = 12.4995: the cell is 12, not 13
+// The cell: glyphFontSize × cellSizeFactor, to the nearest integer.
+constexpr uint16_t cellWidth = 12;
+constexpr uint16_t cellHeight = 12;
+static_assert(glyphFontSize * cellSizeFactor > cellWidth - 0.5 && glyphFontSize * cellSizeFactor < cellWidth + 0.5);
+constexpr uint16_t glyphCount = 55;  // stored as the highest glyph index: 56 glyphs
 constexpr unsigned glyphVariantCount = 3;
 
-extern uint16_t cellWidth;
-extern uint16_t cellHeight;
-extern uint16_t glyphCount;  // stored as the highest glyph index, 55
+// The composition's brushes, made and deleted with the glyph brushes. Black at alpha 13: every
+// frame the trails keep 242/255 of their brightness. The hatch: a quarter of the pixels dark green
+// at alpha 240, the others opaque black.
+constexpr ARGB fadeColor = 0x0D000000;
+constexpr ARGB hatchForeground = 0xF0003800;
+constexpr ARGB hatchBackground = 0xFF000000;
 
-// The cell size and glyph count; they depend on nothing else.
-void initGlyphMetrics();
+// The glyph bitmaps and what renders them, and the composition's two brushes.
+struct GlyphAtlas {
+    RectF layoutRect{};
+    RectF gradientRect{};
+    GpStringFormat* glyphFormat = nullptr;
+    GpFontFamily* glyphFamily = nullptr;
+    GpFont* smallGlyphFont = nullptr;
+    GpFont* largeGlyphFont = nullptr;
+    GpSolidFill* fadeBrush = nullptr;
+    GpSolidFill* headBrush = nullptr;
+    GpLineGradient* trailBrush = nullptr;
+    GpHatch* hatchBrush = nullptr;
+    GpSolidFill* highlightBrush = nullptr;
+    std::vector<WCHAR> glyphText;    // one zero-terminated UTF-16 glyph per entry
+    std::vector<GpBitmap*> bitmaps;  // [glyph][variant]
+};
 
 // The layout and gradient rectangles, (0, 0, cellWidth, cellHeight).
-void initGlyphRectangles();
+void initGlyphRectangles(GlyphAtlas& atlas);
 
 // Creates the string format, font family, two fonts and the glyph brushes, with the
 // composition's fade and hatch brushes among them.
-void createGlyphResources();
+void createGlyphResources(GlyphAtlas& atlas);
 
 // Renders the 168 glyph bitmaps.
-void buildGlyphAtlas();
+void buildGlyphAtlas(GlyphAtlas& atlas);
 
 // The bitmap of a glyph in a variant; null when it could not be made.
-GpBitmap* glyphBitmap(uint16_t glyph, GlyphVariant variant);
+GpBitmap* glyphBitmap(const GlyphAtlas& atlas, uint16_t glyph, GlyphVariant variant);
 
 // Disposes of the bitmaps and deletes every resource createGlyphResources made.
-void releaseGlyphAtlas();
+void releaseGlyphAtlas(GlyphAtlas& atlas);
 
 // Frees the atlas table and the glyph text table.
-void freeGlyphTables();
+void freeGlyphTables(GlyphAtlas& atlas);

@@ -3,13 +3,6 @@
 #include <cmath>
 #include <new>
 
-#include "render/glyph_atlas.h"
-#include "render/random_source.h"
-#include "render/render_surfaces.h"
-
-RainStream* streams = nullptr;
-uint16_t currentGlyph = 0;
-
 namespace {
 
 constexpr float startOffsetLow = 10.0f;    // extra height above the top edge at the first start
@@ -18,63 +11,68 @@ constexpr float restartConstant = -1.0f;   // restart height −1 − glyphFontS
 
 int32_t nearest(double v) { return static_cast<int32_t>(std::lrint(v)); }
 
-// A new column, speed and stamp height, so that the next pass stamps.
-void startStream(RainStream& s, float y) {
+// A new speed and stamp height, so that the next pass stamps.
+void startStream(RainStream& s, RandomSource& random, float y) {
     s.y = y;
-    s.speed = randomRange(float(minSpeed), float(maxSpeed));
+    s.speed = randomRange(random, float(minSpeed), float(maxSpeed));
     s.lastStampY = nearest(double(s.y) - cellHeight + restartConstant);
 }
 
-float randomColumn() { return static_cast<float>(randomUnit() * (int32_t(RenderSize.width) - int32_t(cellWidth))); }
+float randomColumn(RandomSource& random, LayerSize size) {
+    return static_cast<float>(randomUnit(random) * (int32_t(size.width) - int32_t(cellWidth)));
+}
 
 // Stamps on lit picture pixels are highlighted once the gate is passed; only pixels well inside
 // the layer are read, from memory that composeFrame has flushed before the pass.
-GlyphVariant stampVariant(const RainStream& s, int32_t frameCounter) {
-    double w = RenderSize.width, h = RenderSize.height;
+GlyphVariant stampVariant(const RainStream& s, const RenderSurfaces& surfaces, int32_t frameCounter) {
+    const LayerSize size = surfaces.RenderSize;
+    double w = size.width, h = size.height;
     bool candidate = s.x > 0 && s.y > 0 && s.x < w - glyphFontSize && s.y < h - glyphFontSize &&
                      frameCounter > highlightGate;
-    if (!candidate || !PictureLayer.pixels) return Trail;
-    const auto* picture = static_cast<const uint32_t*>(PictureLayer.pixels);
-    return picture[nearest(s.x) + nearest(s.y) * int32_t(RenderSize.width)] != 0 ? Highlight : Trail;
+    if (!candidate || !surfaces.PictureLayer.pixels) return Trail;
+    const auto* picture = static_cast<const uint32_t*>(surfaces.PictureLayer.pixels);
+    return picture[nearest(s.x) + nearest(s.y) * int32_t(size.width)] != 0 ? Highlight : Trail;
 }
 
-void drawGlyph(const RenderLayer& layer, uint16_t glyph, GlyphVariant variant, const RainStream& s) {
-    GdipDrawImageRect(layer.graphics, glyphBitmap(glyph, variant), s.x, s.y, float(cellWidth), float(cellHeight));
+void drawGlyph(const RenderLayer& layer, GpBitmap* glyph, const RainStream& s) {
+    GdipDrawImageRect(layer.graphics, glyph, s.x, s.y, float(cellWidth), float(cellHeight));
 }
 
 }  // namespace
 
-void initStreams() {
-    streams = new (std::nothrow) RainStream[streamCount]();
-    if (!streams) return;
+void initStreams(RainStreams& streams, LayerSize size) {
+    streams.table = new (std::nothrow) RainStream[streamCount]();
+    if (!streams.table) return;
     for (uint16_t i = 0; i < streamCount; ++i) {
-        RainStream& s = streams[i];
-        s.x = randomColumn();
-        float offset = randomRange(startOffsetLow, startOffsetHigh);
-        startStream(s, static_cast<float>(-double(glyphFontSize) - offset));
+        RainStream& s = streams.table[i];
+        s.x = randomColumn(streams.random, size);
+        float offset = randomRange(streams.random, startOffsetLow, startOffsetHigh);
+        startStream(s, streams.random, static_cast<float>(-double(glyphFontSize) - offset));
     }
 }
 
-void updateStreams(int32_t frameCounter) {
-    if (!streams) return;
+void updateStreams(RainStreams& streams, const GlyphAtlas& atlas, const RenderSurfaces& surfaces,
+                   int32_t frameCounter) {
+    if (!streams.table) return;
     for (uint16_t i = 0; i < streamCount; ++i) {
-        RainStream& s = streams[i];
+        RainStream& s = streams.table[i];
         if (double(s.y) - s.lastStampY > cellHeight) {
-            drawGlyph(TrailLayer, currentGlyph, stampVariant(s, frameCounter), s);
+            GlyphVariant variant = stampVariant(s, surfaces, frameCounter);
+            drawGlyph(surfaces.TrailLayer, glyphBitmap(atlas, streams.currentGlyph, variant), s);
             s.lastStampY = nearest(s.y);
         }
-        currentGlyph = static_cast<uint16_t>(nearest(randomUnit() * glyphCount));
-        drawGlyph(FrameLayer, currentGlyph, Trail, s);
-        drawGlyph(FrameLayer, currentGlyph, Head, s);
+        streams.currentGlyph = static_cast<uint16_t>(nearest(randomUnit(streams.random) * glyphCount));
+        drawGlyph(surfaces.FrameLayer, glyphBitmap(atlas, streams.currentGlyph, Trail), s);
+        drawGlyph(surfaces.FrameLayer, glyphBitmap(atlas, streams.currentGlyph, Head), s);
         s.y = static_cast<float>(double(s.y) + s.speed);
-        if (s.y > RenderSize.height) {
-            s.x = randomColumn();
-            startStream(s, static_cast<float>(double(restartConstant) - glyphFontSize));
+        if (s.y > surfaces.RenderSize.height) {
+            s.x = randomColumn(streams.random, surfaces.RenderSize);
+            startStream(s, streams.random, static_cast<float>(double(restartConstant) - glyphFontSize));
         }
     }
 }
 
-void freeStreamTable() {
-    delete[] streams;
-    streams = nullptr;
+void freeStreamTable(RainStreams& streams) {
+    delete[] streams.table;
+    streams.table = nullptr;
 }

@@ -4,6 +4,10 @@
 // more than a cell since its last stamp.
 #include <cstdint>
 
+#include "render/glyph_atlas.h"
+#include "render/random_source.h"
+#include "render/render_surfaces.h"
+
 struct RainStream {
     float x;             // left edge of the column, 0 to W − cellWidth
     float y;             // top edge of the head; negative above the top edge
@@ -16,14 +20,21 @@ constexpr uint16_t minSpeed = 2;
 constexpr uint16_t maxSpeed = 6;
 constexpr int32_t highlightGate = 750;  // highlight stamps need frameCounter above this
 
-extern RainStream* streams;
-// The glyph picked last, by whichever stream came before; every stamp shows it.
-extern uint16_t currentGlyph;
+// The streams, the glyph they share and the random source they draw from. The source is started
+// once and never reseeded: streams made anew at another size draw on from where it is.
+struct RainStreams {
+    RainStream* table = nullptr;  // streamCount streams, made by initStreams
+    uint16_t currentGlyph = 0;    // the glyph picked last, by whichever stream came before; every stamp shows it
+    RandomSource random{rainRandomSeed};
+};
 
-// Creates the stream table and gives every stream its start: staggered above the top edge.
-void initStreams();
+// Creates the stream table for layers of `size` and gives every stream its start: staggered
+// above the top edge.
+void initStreams(RainStreams& streams, LayerSize size);
 
-// One frame of every stream, in index order: stamp, pick, head, advance, restart.
-void updateStreams(int32_t frameCounter);
+// One frame of every stream, in index order: stamp into TrailLayer, pick, head into FrameLayer,
+// advance, restart. Reads PictureLayer's memory for the highlight.
+void updateStreams(RainStreams& streams, const GlyphAtlas& atlas, const RenderSurfaces& surfaces,
+                   int32_t frameCounter);
 
-void freeStreamTable();
+void freeStreamTable(RainStreams& streams);

@@ -1,20 +1,18 @@
 #pragma once
-// The rain's single uniform random source: a fixed seed, never reseeded, so that every run
-// draws the same sequence. Its doubles come from an explicit formula (the top 53 bits of a
-// 64-bit generator), so every compiler and platform draws the same values.
+// The rain's uniform random source: it starts from a fixed seed and nothing reseeds it, so that
+// every run draws the same sequence. Its doubles come from an explicit formula (the top 53 bits
+// of a 64-bit generator), so every compiler and platform draws the same values.
 #include <cstdint>
 
 struct RandomSource {
     uint64_t state;
 };
 
-extern RandomSource randomSource;
+// Where the rain's source starts.
+constexpr uint64_t rainRandomSeed = 0x44454C5547452131ull;
 
 // The next value of a source, in [0, 1).
-double nextRandom(RandomSource& source);
+double randomUnit(RandomSource& source);
 
-// The next value of the rain's source, in [0, 1).
-double randomUnit();
-
-// a + r × (b − a) as a 32-bit float, with r = randomUnit(); a is the lower bound.
-float randomRange(float a, float b);
+// a + r × (b − a) as a 32-bit float, with r = randomUnit(source); a is the lower bound.
+float randomRange(RandomSource& source, float a, float b);

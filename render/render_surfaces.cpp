@@ -1,31 +1,22 @@
 #include "render/render_surfaces.h"
 
-LayerSize RenderSize{};
-ScreenSize WindowSize{};
-RenderLayer TrailLayer{};
-RenderLayer FrameLayer{};
-RenderLayer PictureLayer{};
-
 namespace {
 
-HDC windowDc = nullptr;
-BITMAPINFO layerBitmapInfo{};
-HWND surfaceWindow = nullptr;  // the window whose device context windowDc is
-
-void fillLayerBitmapInfo() {
-    layerBitmapInfo = BITMAPINFO{};
-    BITMAPINFOHEADER& header = layerBitmapInfo.bmiHeader;
+void fillLayerBitmapInfo(RenderSurfaces& surfaces) {
+    surfaces.layerBitmapInfo = BITMAPINFO{};
+    BITMAPINFOHEADER& header = surfaces.layerBitmapInfo.bmiHeader;
     header.biSize = sizeof(BITMAPINFOHEADER);
-    header.biWidth = RenderSize.width;
-    header.biHeight = -static_cast<LONG>(RenderSize.height);  // negative: rows run from the top down
+    header.biWidth = surfaces.RenderSize.width;
+    header.biHeight = -static_cast<LONG>(surfaces.RenderSize.height);  // negative: rows run from the top down
     header.biPlanes = 1;
     header.biBitCount = 32;
     header.biCompression = BI_RGB;
 }
 
-void createLayerBitmap(RenderLayer& layer) {
-    layer.dib = CreateDIBSection(windowDc, &layerBitmapInfo, DIB_RGB_COLORS, &layer.pixels, nullptr, 0);
-    layer.dc = CreateCompatibleDC(windowDc);
+void createLayerBitmap(const RenderSurfaces& surfaces, RenderLayer& layer) {
+    layer.dib = CreateDIBSection(surfaces.windowDc, &surfaces.layerBitmapInfo, DIB_RGB_COLORS, &layer.pixels,
+                                 nullptr, 0);
+    layer.dc = CreateCompatibleDC(surfaces.windowDc);
 }
 
 // Anti-aliased edges, pixel centres at half-integer coordinates, anti-aliased text.
@@ -37,29 +28,31 @@ void setQuality(GpGraphics* graphics) {
 
 }  // namespace
 
-void createRenderSurfaces(HWND window) {
-    surfaceWindow = window;
-    windowDc = GetDC(window);
-    fillLayerBitmapInfo();
-    createLayerBitmap(TrailLayer);
-    createLayerBitmap(FrameLayer);
-    TrailLayer.previousBitmap = SelectObject(TrailLayer.dc, TrailLayer.dib);
-    FrameLayer.previousBitmap = SelectObject(FrameLayer.dc, FrameLayer.dib);
-    GdipCreateFromHDC(TrailLayer.dc, &TrailLayer.graphics);
-    GdipCreateFromHDC(FrameLayer.dc, &FrameLayer.graphics);
-    setQuality(TrailLayer.graphics);
-    setQuality(FrameLayer.graphics);
+void createRenderSurfaces(RenderSurfaces& surfaces, HWND window) {
+    surfaces.window = window;
+    surfaces.windowDc = GetDC(window);
+    fillLayerBitmapInfo(surfaces);
+    RenderLayer& trail = surfaces.TrailLayer;
+    RenderLayer& frame = surfaces.FrameLayer;
+    createLayerBitmap(surfaces, trail);
+    createLayerBitmap(surfaces, frame);
+    trail.previousBitmap = SelectObject(trail.dc, trail.dib);
+    frame.previousBitmap = SelectObject(frame.dc, frame.dib);
+    GdipCreateFromHDC(trail.dc, &trail.graphics);
+    GdipCreateFromHDC(frame.dc, &frame.graphics);
+    setQuality(trail.graphics);
+    setQuality(frame.graphics);
 }
 
-void createLayer(RenderLayer& layer) {
-    createLayerBitmap(layer);
+void createLayer(const RenderSurfaces& surfaces, RenderLayer& layer) {
+    createLayerBitmap(surfaces, layer);
     layer.previousBitmap = SelectObject(layer.dc, layer.dib);
     layer.graphics = nullptr;
 }
 
-void present() {
-    StretchBlt(windowDc, 0, 0, WindowSize.width, WindowSize.height, FrameLayer.dc, 0, 0, RenderSize.width,
-               RenderSize.height, SRCCOPY);
+void present(const RenderSurfaces& surfaces) {
+    StretchBlt(surfaces.windowDc, 0, 0, surfaces.WindowSize.width, surfaces.WindowSize.height,
+               surfaces.FrameLayer.dc, 0, 0, surfaces.RenderSize.width, surfaces.RenderSize.height, SRCCOPY);
 }
 
 void releaseLayer(RenderLayer& layer) {
@@ -70,7 +63,7 @@ void releaseLayer(RenderLayer& layer) {
     layer = RenderLayer{};
 }
 
-void releaseWindowDc() {
-    ReleaseDC(surfaceWindow, windowDc);
-    windowDc = nullptr;
+void releaseWindowDc(RenderSurfaces& surfaces) {
+    ReleaseDC(surfaces.window, surfaces.windowDc);
+    surfaces.windowDc = nullptr;
 }

@@ -16,20 +16,28 @@ struct RenderLayer {
     GpGraphics* graphics;
 };
 
-extern LayerSize RenderSize;
-extern ScreenSize WindowSize;
-extern RenderLayer TrailLayer;
-extern RenderLayer FrameLayer;
-extern RenderLayer PictureLayer;
+// The layers and what they are shown on: the two sizes, the window and its device context.
+struct RenderSurfaces {
+    LayerSize RenderSize{};
+    ScreenSize WindowSize{};
+    HWND window = nullptr;  // the window whose device context windowDc is
+    HDC windowDc = nullptr;
+    BITMAPINFO layerBitmapInfo{};  // the header the three layers share
+    RenderLayer TrailLayer{};
+    RenderLayer FrameLayer{};
+    RenderLayer PictureLayer{};
+};
 
-// The window's device context, TrailLayer and FrameLayer with their graphics contexts.
-void createRenderSurfaces(HWND window);
+// The window's device context, TrailLayer and FrameLayer with their graphics contexts, at the
+// RenderSize already set.
+void createRenderSurfaces(RenderSurfaces& surfaces, HWND window);
 
-// A layer without a graphics context (PictureLayer); needs createRenderSurfaces done.
-void createLayer(RenderLayer& layer);
+// A layer of the surfaces' RenderSize without a graphics context (PictureLayer); needs
+// createRenderSurfaces done.
+void createLayer(const RenderSurfaces& surfaces, RenderLayer& layer);
 
 // Stretches FrameLayer onto the window at WindowSize.
-void present();
+void present(const RenderSurfaces& surfaces);
 
 void releaseLayer(RenderLayer& layer);
-void releaseWindowDc();
+void releaseWindowDc(RenderSurfaces& surfaces);

@@ -4,11 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/frame_loop.h"
-#include "tests/support/gdiplus_refusal.h"
+#include "app/deluge.h"
 #include "platform/window/window.h"
-#include "render/render_surfaces.h"
 #include "tests/support/demo_child.h"
+#include "tests/support/gdiplus_refusal.h"
 
 namespace {
 
@@ -22,10 +21,12 @@ std::vector<std::string> journalOf(const DemoRun& run) {
 }
 
 // After each present: the clock, the loop's label text and the sizes.
-void notePresent(const Surface& window, int64_t presents, void*) {
+void notePresent(const Surface& window, int64_t presents, void* context) {
+    const DelugeRun& run = *static_cast<const DelugeRun*>(context);
+    const LayerSize layers = run.rain.surfaces.RenderSize;
     char line[160];
     std::snprintf(line, sizeof line, "present %lld %.4f [%s] %dx%d %ux%u", static_cast<long long>(presents),
-                  windowTimer(), fpsLabel.c_str(), window.width, window.height, RenderSize.width, RenderSize.height);
+                  windowTimer(), run.pacer.label.c_str(), window.width, window.height, layers.width, layers.height);
     childWrite(line);
 }
 
@@ -176,12 +177,13 @@ TEST(DemoRun, LabelTimeline) {
 // The same run twice gives the same frames: the random source is never reseeded. A display that
 // reads the frame's own memory shows the same frames as one it is copied to.
 TEST(DemoRun, RunsAreIdenticalFrameForFrame) {
-    auto hashFrames = [](const Surface& window, int64_t presents, void*) {
+    auto hashFrames = [](const Surface& window, int64_t presents, void* context) {
+        const RenderLayer& frameLayer = static_cast<const DelugeRun*>(context)->rain.surfaces.FrameLayer;
         uint64_t hash = 1469598103934665603ull;
         for (int32_t y = 0; y < window.height; ++y)
             for (int32_t x = 0; x < window.width; ++x) hash = (hash ^ window.row(y)[x]) * 1099511628211ull;
         childWrite("present " + std::to_string(presents) + " " + std::to_string(hash));
-        if (window.pixels == FrameLayer.pixels) childWrite("shown from FrameLayer's memory");
+        if (window.pixels == frameLayer.pixels) childWrite("shown from FrameLayer's memory");
     };
     OffscreenScript script;
     script.keyAfterPresents = 60;

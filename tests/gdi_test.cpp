@@ -186,6 +186,29 @@ TEST(Gdi, MisuseIsReported) {
     EXPECT_NE(misuse[before + 2].find("still holds a font"), std::string::npos) << misuse[before + 2];
 }
 
+// A process that stands for a new one starts its report afresh: what was misused before is
+// dropped, an object alive then is left out but can still be used and released without misuse,
+// and what it makes and misuses from then on is reported as ever.
+TEST(Gdi, ReportStartsAfresh) {
+    HDC dead = CreateCompatibleDC(nullptr);
+    DeleteDC(dead);
+    DeleteDC(dead);
+    HDC inherited = CreateCompatibleDC(nullptr);
+    ASSERT_FALSE(liveObjectReport().clean());
+
+    startObjectReportAfresh();
+    EXPECT_TRUE(liveObjectReport().clean()) << formatLiveObjectReport(liveObjectReport());
+    HDC own = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(liveObjectReport().live.size(), 1u) << "only what was made since";
+    EXPECT_TRUE(DeleteDC(inherited));
+    EXPECT_TRUE(DeleteDC(own));
+    DeleteDC(own);
+    LiveObjectReport report = liveObjectReport();
+    EXPECT_TRUE(report.live.empty()) << formatLiveObjectReport(report);
+    ASSERT_EQ(report.misuse.size(), 1u) << formatLiveObjectReport(report);
+    EXPECT_NE(report.misuse[0].find("dead or unknown device context"), std::string::npos) << report.misuse[0];
+}
+
 // The label's text: light grey, anti-aliased, only inside its rectangle, fourth byte kept.
 TEST(Gdi, DrawTextStaysInsideItsRectangle) {
     TestLayer b(64, 24);
@@ -229,21 +252,22 @@ TEST(RenderSurfaces, PresentDoublesTheFrameLayerOntoTheWindow) {
     ULONG_PTR token = 0;
     GdiplusStartupInput input;
     ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
-    WindowSize = {1366, 768};
-    RenderSize = {683, 384};
+    RenderSurfaces surfaces;
+    surfaces.WindowSize = {1366, 768};
+    surfaces.RenderSize = {683, 384};
     ASSERT_TRUE(windowOpen(1366, 768, 32, 1, windowFullScreen | windowNoSwitching | windowFrameless | windowHighPriority, 0));
-    createRenderSurfaces(windowNativeHandle());
-    createLayer(PictureLayer);
-    ASSERT_NE(TrailLayer.graphics, nullptr);
-    ASSERT_NE(FrameLayer.graphics, nullptr);
-    EXPECT_EQ(PictureLayer.graphics, nullptr);
-    for (RenderLayer* layer : {&TrailLayer, &FrameLayer, &PictureLayer}) {
+    createRenderSurfaces(surfaces, windowNativeHandle());
+    createLayer(surfaces, surfaces.PictureLayer);
+    ASSERT_NE(surfaces.TrailLayer.graphics, nullptr);
+    ASSERT_NE(surfaces.FrameLayer.graphics, nullptr);
+    EXPECT_EQ(surfaces.PictureLayer.graphics, nullptr);
+    for (RenderLayer* layer : {&surfaces.TrailLayer, &surfaces.FrameLayer, &surfaces.PictureLayer}) {
         ASSERT_NE(layer->pixels, nullptr);
         auto* words = static_cast<uint32_t*>(layer->pixels);
         EXPECT_TRUE(std::all_of(words, words + 683 * 384, [](uint32_t p) { return p == 0; }));
     }
-    static_cast<uint32_t*>(FrameLayer.pixels)[100 + 683 * 200] = 0x00ABCDEF;
-    present();
+    static_cast<uint32_t*>(surfaces.FrameLayer.pixels)[100 + 683 * 200] = 0x00ABCDEF;
+    present(surfaces);
     Surface window;
     ASSERT_TRUE(lockWindowPixels(windowNativeHandle(), &window));
     for (int dy = 0; dy < 2; ++dy)
@@ -252,10 +276,10 @@ TEST(RenderSurfaces, PresentDoublesTheFrameLayerOntoTheWindow) {
     EXPECT_EQ(window.row(400)[202], 0u);
 
     size_t before = misuseCount();
-    releaseLayer(TrailLayer);
-    releaseLayer(FrameLayer);
-    releaseLayer(PictureLayer);
-    releaseWindowDc();
+    releaseLayer(surfaces.TrailLayer);
+    releaseLayer(surfaces.FrameLayer);
+    releaseLayer(surfaces.PictureLayer);
+    releaseWindowDc(surfaces);
     GdiplusShutdown(token);
     EXPECT_EQ(misuseCount(), before);
 }

@@ -5,15 +5,16 @@
 
 namespace {
 
-using GlyphAtlas = RenderFixture;
+class GlyphAtlasTest : public RenderFixture {
+protected:
+    ARGB pixelOf(uint16_t glyph, GlyphVariant variant, int x, int y) const {
+        ARGB p = 0;
+        EXPECT_EQ(GdipBitmapGetPixel(bitmapOf(glyph, variant), x, y, &p), Ok);
+        return p;
+    }
+};
 
-ARGB pixelOf(uint16_t glyph, GlyphVariant variant, int x, int y) {
-    ARGB p = 0;
-    EXPECT_EQ(GdipBitmapGetPixel(glyphBitmap(glyph, variant), x, y, &p), Ok);
-    return p;
-}
-
-TEST_F(GlyphAtlas, CellIsTwelveNotThirteen) {
+TEST_F(GlyphAtlasTest, CellIsTwelveNotThirteen) {
     EXPECT_EQ(cellWidth, 12);
     EXPECT_EQ(cellHeight, 12);
     EXPECT_EQ(glyphCount, 55);
@@ -22,12 +23,12 @@ TEST_F(GlyphAtlas, CellIsTwelveNotThirteen) {
 
 // Every bitmap is 12 × 12, inked somewhere, and where it has no ink it is zero; the three
 // variants carry their brushes' colours, and the 56 glyphs all differ.
-TEST_F(GlyphAtlas, EveryBitmapIsInkedInItsColourAndTransparentElsewhere) {
+TEST_F(GlyphAtlasTest, EveryBitmapIsInkedInItsColourAndTransparentElsewhere) {
     std::set<std::vector<ARGB>> distinct[3];
     for (uint16_t glyph = 0; glyph <= 55; ++glyph) {
         for (GlyphVariant variant : {Trail, Head, Highlight}) {
             SCOPED_TRACE(testing::Message() << "glyph " << glyph << " variant " << int(variant));
-            GpBitmap* bitmap = glyphBitmap(glyph, variant);
+            GpBitmap* bitmap = bitmapOf(glyph, variant);
             ASSERT_NE(bitmap, nullptr);
             REAL w = 0, h = 0;
             GdipGetImageDimension(bitmap, &w, &h);
@@ -58,7 +59,7 @@ TEST_F(GlyphAtlas, EveryBitmapIsInkedInItsColourAndTransparentElsewhere) {
 
 // The small variants fit their cell (at most a faint fringe on its border); the large Trail
 // glyph is drawn at its size and cut at the cell's edges.
-TEST_F(GlyphAtlas, SmallGlyphsFitTheCellAndTrailGlyphsAreCut) {
+TEST_F(GlyphAtlasTest, SmallGlyphsFitTheCellAndTrailGlyphsAreCut) {
     int headEdgeInk = 0, trailEdgeInk = 0;
     for (uint16_t glyph = 0; glyph <= 55; ++glyph) {
         for (int i = 0; i < 12; ++i) {
@@ -74,7 +75,7 @@ TEST_F(GlyphAtlas, SmallGlyphsFitTheCellAndTrailGlyphsAreCut) {
 
 // The Trail brush: the same colour down each column, light green fully at the centre column,
 // falling off symmetrically towards nearly transparent green at the sides.
-TEST_F(GlyphAtlas, TrailProfile) {
+TEST_F(GlyphAtlasTest, TrailProfile) {
     const uint32_t measured[] = {0x82FF82, 0x95FF95, 0x9CFF9C, 0x9FFF9F, 0xA0FFA0};  // columns 2 to 6
     for (uint16_t glyph = 0; glyph <= 55; ++glyph) {
         for (int x = 0; x < 12; ++x) {
@@ -107,7 +108,7 @@ TEST_F(GlyphAtlas, TrailProfile) {
 }
 
 // Index 0 is U+FF66 and index 55 is U+FF9D: the same text drawn on its own matches the atlas.
-TEST_F(GlyphAtlas, IndicesRunFromWoToN) {
+TEST_F(GlyphAtlasTest, IndicesRunFromWoToN) {
     GpStringFormat* format = nullptr;
     GdipCreateStringFormat(0, 0, &format);
     GdipSetStringFormatAlign(format, StringAlignmentCenter);

@@ -25,21 +25,22 @@ protected:
         EXPECT_EQ(after.misuse, before.misuse);
     }
     void build(uint16_t width, uint16_t height, GpImage* picture) {
-        RenderSize = {width, height};
-        createRenderSurfaces(nullptr);
-        buildPictureLayerFrom(picture);
-        pixels = static_cast<const uint32_t*>(PictureLayer.pixels);
+        surfaces.RenderSize = {width, height};
+        createRenderSurfaces(surfaces, nullptr);
+        buildPictureLayerFrom(surfaces, picture);
+        pixels = static_cast<const uint32_t*>(surfaces.PictureLayer.pixels);
         ASSERT_NE(pixels, nullptr);
     }
     void release() {
-        releaseLayer(TrailLayer);
-        releaseLayer(FrameLayer);
-        releaseLayer(PictureLayer);
-        releaseWindowDc();
+        releaseLayer(surfaces.TrailLayer);
+        releaseLayer(surfaces.FrameLayer);
+        releaseLayer(surfaces.PictureLayer);
+        releaseWindowDc(surfaces);
     }
-    uint32_t at(int x, int y) const { return pixels[x + y * RenderSize.width]; }
+    uint32_t at(int x, int y) const { return pixels[x + y * surfaces.RenderSize.width]; }
 
     ULONG_PTR token = 0;
+    RenderSurfaces surfaces;
     LiveObjectReport before;
     const uint32_t* pixels = nullptr;
 };
@@ -129,9 +130,9 @@ TEST_F(PictureLayerTest, NoPictureLeavesTheLayerZero) {
 TEST_F(PictureLayerTest, RebuildsHoldOnePictureBlock) {
     size_t blocks = 0;
     for (int build = 0; build < 6; ++build) {
-        RenderSize = {uint16_t(40 + build * 10), 30};
-        createRenderSurfaces(nullptr);
-        buildPictureLayer();
+        surfaces.RenderSize = {uint16_t(40 + build * 10), 30};
+        createRenderSurfaces(surfaces, nullptr);
+        buildPictureLayer(surfaces);
         release();
         if (build == 0) blocks = liveGlobalBlockCount();
         EXPECT_EQ(liveGlobalBlockCount(), blocks) << "after build " << build;

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <map>
 
+#include "app/deluge.h"
 #include "picture/picture_block.h"
-#include "render/render_surfaces.h"
 #include "tests/support/demo_child.h"
 #include "tests/support/picture_files.h"
 
@@ -32,13 +32,15 @@ std::string runsOf(const std::vector<bool>& lit) {
 }
 
 // After the first frame, from inside the run: the layer's size and its lit rows.
-void notePictureLayer(const Surface&, int64_t presents, void*) {
+void notePictureLayer(const Surface&, int64_t presents, void* context) {
     if (presents != 1) return;
-    const auto* pixels = static_cast<const uint32_t*>(PictureLayer.pixels);
-    childWrite("layer " + std::to_string(RenderSize.width) + "x" + std::to_string(RenderSize.height));
-    for (int y = 0; pixels && y < RenderSize.height; ++y) {
-        std::vector<bool> lit(RenderSize.width);
-        for (int x = 0; x < RenderSize.width; ++x) lit[size_t(x)] = pixels[x + y * RenderSize.width] != 0;
+    const RenderSurfaces& surfaces = static_cast<const DelugeRun*>(context)->rain.surfaces;
+    const LayerSize size = surfaces.RenderSize;
+    const auto* pixels = static_cast<const uint32_t*>(surfaces.PictureLayer.pixels);
+    childWrite("layer " + std::to_string(size.width) + "x" + std::to_string(size.height));
+    for (int y = 0; pixels && y < size.height; ++y) {
+        std::vector<bool> lit(size.width);
+        for (int x = 0; x < size.width; ++x) lit[size_t(x)] = pixels[x + y * size.width] != 0;
         std::string runs = runsOf(lit);
         if (!runs.empty()) childWrite("lit " + std::to_string(y) + ": " + runs);
     }

@@ -28,10 +28,10 @@ TEST(RainPageOptions, QueryStrings) {
         {"?Scale=4&size=4&&=1&fps=1", 2, true, false},
     };
     for (const Case& c : cases) {
-        RainPageOptions options = parseRainPageQuery(c.query);
+        RainSettings settings = parseRainPageQuery(c.query);
         const char* shown = c.query ? c.query : "(null)";
-        EXPECT_EQ(options.scale, c.scale) << shown;
-        EXPECT_EQ(options.fpsShown, c.fps) << shown;
-        EXPECT_EQ(options.music, c.music) << shown;
+        EXPECT_EQ(settings.scale, c.scale) << shown;
+        EXPECT_EQ(settings.labelShown, c.fps) << shown;
+        EXPECT_EQ(settings.music, c.music) << shown;
     }
 }

@@ -5,18 +5,22 @@
 
 namespace {
 
-class RainStreams : public RenderFixture {
+class RainStreamsTest : public RenderFixture {
 protected:
+    void startStreams() { initStreams(rain.streams, rain.surfaces.RenderSize); }
+    void streamPass(int32_t counter) { updateStreams(rain.streams, rain.atlas, rain.surfaces, counter); }
+    void compose() { composeFrame(rain.composition, rain.streams, rain.atlas, rain.surfaces); }
+
     // All streams far above the layer, where they neither stamp nor show. A case of a table may
     // call it again: the previous stream table is freed first.
     void quietStreams() {
-        freeStreamTable();
-        initStreams();
+        freeStreamTable(rain.streams);
+        startStreams();
         ASSERT_NE(streams, nullptr);
         for (uint16_t i = 0; i < streamCount; ++i) streams[i] = RainStream{0.0f, -1000.0f, 2.0f, -1000};
     }
     static int draws(RandomSource from, RandomSource to) {
-        for (int n = 0; n < 100000; ++n, nextRandom(from))
+        for (int n = 0; n < 100000; ++n, randomUnit(from))
             if (from.state == to.state) return n;
         return -1;
     }
@@ -26,21 +30,27 @@ protected:
         GlyphVariant variant;
         float x, y;
     };
-    static std::vector<uint32_t> trailWith(const std::vector<uint32_t>& before, std::initializer_list<Stamp> stamps) {
+    std::vector<uint32_t> trailWith(const std::vector<uint32_t>& before, std::initializer_list<Stamp> stamps) {
         std::vector<uint32_t> saved = copyOf(TrailLayer);
         std::copy(before.begin(), before.end(), pixelsOf(TrailLayer));
         for (const Stamp& s : stamps)
-            GdipDrawImageRect(TrailLayer.graphics, glyphBitmap(s.glyph, s.variant), s.x, s.y, 12, 12);
+            GdipDrawImageRect(TrailLayer.graphics, bitmapOf(s.glyph, s.variant), s.x, s.y, 12, 12);
         std::vector<uint32_t> expected = copyOf(TrailLayer);
         std::copy(saved.begin(), saved.end(), pixelsOf(TrailLayer));
         return expected;
     }
     static uint16_t pickOf(double r) { return static_cast<uint16_t>(std::lrint(r * 55)); }
+
+    RainStream*& streams = rain.streams.table;
+    uint16_t& currentGlyph = rain.streams.currentGlyph;
+    RandomSource& randomSource = rain.streams.random;
+    int32_t& frameCounter = rain.composition.frameCounter;
+    int32_t& pulseSign = rain.composition.pulseSign;
 };
 
-TEST_F(RainStreams, StartStaggeredAboveTheTopWithThreeDrawsEach) {
+TEST_F(RainStreamsTest, StartStaggeredAboveTheTopWithThreeDrawsEach) {
     RandomSource before = randomSource;
-    initStreams();
+    startStreams();
     EXPECT_EQ(draws(before, randomSource), 768);
     for (uint16_t i = 0; i < streamCount; ++i) {
         const RainStream& s = streams[i];
@@ -59,12 +69,12 @@ TEST_F(RainStreams, StartStaggeredAboveTheTopWithThreeDrawsEach) {
     for (uint16_t i = 0; i < streamCount; ++i) startY[i] = streams[i].y;
     before = randomSource;
     currentGlyph = 0;
-    updateStreams(250);
+    streamPass(250);
     EXPECT_EQ(draws(before, randomSource), 256);
     for (uint16_t i = 0; i < streamCount; ++i) EXPECT_EQ(streams[i].lastStampY, std::lrint(startY[i]));
 }
 
-TEST_F(RainStreams, StampsOnlyWhenMoreThanACellBelowTheLastStamp) {
+TEST_F(RainStreamsTest, StampsOnlyWhenMoreThanACellBelowTheLastStamp) {
     struct Case {
         float y;
         int32_t lastStampY;
@@ -75,7 +85,7 @@ TEST_F(RainStreams, StampsOnlyWhenMoreThanACellBelowTheLastStamp) {
         streams[1] = RainStream{200.0f, c.y, 3.0f, c.lastStampY};
         currentGlyph = 7;
         std::vector<uint32_t> before = copyOf(TrailLayer);
-        updateStreams(250);
+        streamPass(250);
         EXPECT_EQ(copyOf(TrailLayer) != before, c.stamps) << c.y << " " << c.lastStampY;
         EXPECT_EQ(streams[1].lastStampY, c.stamps ? std::lrint(c.y) : c.lastStampY);
         EXPECT_EQ(streams[1].y, c.y + 3.0f);
@@ -84,7 +94,7 @@ TEST_F(RainStreams, StampsOnlyWhenMoreThanACellBelowTheLastStamp) {
 
 // Stamps on lit picture pixels are highlighted once frameCounter is above 750; the pixel read
 // is the one under the cell's corner, halves rounding to even; only stamps well inside count.
-TEST_F(RainStreams, HighlightGateAndReadPosition) {
+TEST_F(RainStreamsTest, HighlightGateAndReadPosition) {
     struct Case {
         int32_t frameCounter;
         float x, y;
@@ -106,43 +116,43 @@ TEST_F(RainStreams, HighlightGateAndReadPosition) {
         currentGlyph = 20;
         RandomSource random = randomSource;
         double picks[5];
-        for (double& r : picks) r = nextRandom(random);
+        for (double& r : picks) r = randomUnit(random);
         std::vector<uint32_t> before = copyOf(TrailLayer);
-        updateStreams(c.frameCounter);
+        streamPass(c.frameCounter);
         EXPECT_EQ(copyOf(TrailLayer), trailWith(before, {{pickOf(picks[4]), c.variant, c.x, c.y}}));
     }
 }
 
 // Each stamp shows the glyph that the stream before it picked for its head in the same pass.
-TEST_F(RainStreams, StampShowsThePreviousStreamsGlyph) {
+TEST_F(RainStreamsTest, StampShowsThePreviousStreamsGlyph) {
     quietStreams();
     streams[3] = RainStream{100.0f, 100.0f, 2.0f, 80};
     streams[4] = RainStream{300.0f, 300.25f, 2.0f, 280};
     currentGlyph = 9;
     RandomSource random = randomSource;
     double picks[5];
-    for (double& r : picks) r = nextRandom(random);
+    for (double& r : picks) r = randomUnit(random);
     std::vector<uint32_t> before = copyOf(TrailLayer);
-    updateStreams(250);
+    streamPass(250);
     EXPECT_EQ(copyOf(TrailLayer), trailWith(before, {{pickOf(picks[2]), Trail, 100.0f, 100.0f},
                                                      {pickOf(picks[3]), Trail, 300.0f, 300.25f}}));
     quietStreams();
     streams[0] = RainStream{100.0f, 100.0f, 2.0f, 80};
     currentGlyph = 33;  // picked by stream 255 in the previous pass
     before = copyOf(TrailLayer);
-    updateStreams(250);
+    streamPass(250);
     EXPECT_EQ(copyOf(TrailLayer), trailWith(before, {{33, Trail, 100.0f, 100.0f}}));
 }
 
 // A stream restarts when it is below the bottom edge, not at it: two more draws, a new column
 // and speed, and the fixed restart height.
-TEST_F(RainStreams, RestartsOnlyPastTheBottomEdge) {
+TEST_F(RainStreamsTest, RestartsOnlyPastTheBottomEdge) {
     quietStreams();
     streams[7] = RainStream{50.0f, 498.0f, 2.0f, 490};
-    updateStreams(250);
+    streamPass(250);
     EXPECT_EQ(streams[7].y, 500.0f) << "exactly at the edge: no restart";
     RandomSource before = randomSource;
-    updateStreams(250);
+    streamPass(250);
     EXPECT_EQ(draws(before, randomSource), 258);
     const RainStream& s = streams[7];
     EXPECT_EQ(s.y, -8.5f);
@@ -153,15 +163,15 @@ TEST_F(RainStreams, RestartsOnlyPastTheBottomEdge) {
     EXPECT_GE(s.speed, 2.0f);
     EXPECT_LE(s.speed, 6.0f);
     std::vector<uint32_t> trail = copyOf(TrailLayer);
-    updateStreams(250);
+    streamPass(250);
     EXPECT_EQ(streams[7].lastStampY, -8) << "the next pass stamps at -8.5, rounded to even";
     EXPECT_NE(copyOf(TrailLayer), trail) << "its bottom 3.5 pixels reach the layer";
 }
 
-TEST_F(RainStreams, EveryGlyphIsPickedEndsHalfAsOften) {
+TEST_F(RainStreamsTest, EveryGlyphIsPickedEndsHalfAsOften) {
     std::vector<int> counts(56, 0);
     RandomSource random{12345};
-    for (int i = 0; i < 560000; ++i) ++counts[pickOf(nextRandom(random))];
+    for (int i = 0; i < 560000; ++i) ++counts[pickOf(randomUnit(random))];
     for (int g = 1; g < 55; ++g) EXPECT_NEAR(counts[g], 10185, 400) << g;
     EXPECT_NEAR(counts[0], 5092, 300);
     EXPECT_NEAR(counts[55], 5092, 300);
@@ -169,12 +179,12 @@ TEST_F(RainStreams, EveryGlyphIsPickedEndsHalfAsOften) {
 
 // The frame count drives the timed effects: frame n's stream pass sees 249 + n, and the picture
 // is OR-ed into the trails from frame 750 to 1749, in the frame where the count reaches 1000.
-TEST_F(RainStreams, CompositionTimeline) {
+TEST_F(RainStreamsTest, CompositionTimeline) {
     pixel(PictureLayer, 5, 5) = 0x00800000;
     uint32_t previousRed = 0;
     for (int frame = 1; frame <= 1751; ++frame) {
         int32_t seen = frameCounter;
-        composeFrame();
+        compose();
         EXPECT_EQ(seen, 249 + frame);
         ASSERT_TRUE(pulseSign == 1 || pulseSign == -1);
         bool pulse = frame >= 750 && frame <= 1749;
@@ -194,7 +204,7 @@ TEST_F(RainStreams, CompositionTimeline) {
 // A picture drawn into PictureLayer since the last frame, its fill still waiting to run with the
 // recorded calls, is the picture the frame's stream pass sees: the stamp is highlighted as with a
 // picture written straight into the layer's memory.
-TEST_F(RainStreams, PassSeesThePictureDrawnBeforeTheFrame) {
+TEST_F(RainStreamsTest, PassSeesThePictureDrawnBeforeTheFrame) {
     constexpr ARGB lit = 0xFF203040;
     auto trailAfterFrame = [&](bool drawnThroughGdiplus) {
         RandomSource saved = randomSource;
@@ -212,7 +222,7 @@ TEST_F(RainStreams, PassSeesThePictureDrawnBeforeTheFrame) {
             EXPECT_EQ(GdipCreateSolidFill(lit, &brush), Ok);
             EXPECT_EQ(GdipFillRectangle(graphics, brush, 0, 0, 800, 500), Ok);
         }
-        composeFrame();
+        compose();
         std::vector<uint32_t> trail = copyOf(TrailLayer);
         if (graphics) GdipDeleteGraphics(graphics);
         if (brush) GdipDeleteBrush(brush);
@@ -225,12 +235,12 @@ TEST_F(RainStreams, PassSeesThePictureDrawnBeforeTheFrame) {
 
 // Near the 32-bit limit the count steps back by whole pulse cycles: the pulse keeps switching
 // every 1000 frames and highlights stay possible, with no overflow.
-TEST_F(RainStreams, FrameCounterNeverOverflows) {
+TEST_F(RainStreamsTest, FrameCounterNeverOverflows) {
     frameCounter = 2147480000 - 1;  // a multiple of 2000 is reached next: the pulse turns on
     pulseSign = -1;
     int switches = 0, previous = pulseSign;
     for (int frame = 0; frame < 3500; ++frame) {
-        composeFrame();
+        compose();
         ASSERT_GT(frameCounter, highlightGate);
         ASSERT_LT(frameCounter, 2147483647);
         if (pulseSign != previous) {

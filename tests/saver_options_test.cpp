@@ -38,9 +38,9 @@ TEST(SaverOptions, GoodCommandLines) {
         ASSERT_TRUE(line.ok) << shown << line.error;
         EXPECT_EQ(line.options.target, c.target) << shown;
         if (c.target == SaverTarget::WindowId) EXPECT_EQ(line.options.windowId, c.windowId) << shown;
-        EXPECT_EQ(line.options.fpsShown, c.fps) << shown;
-        EXPECT_EQ(line.options.scale, c.scale) << shown;
-        EXPECT_EQ(line.options.music, c.music) << shown;
+        EXPECT_EQ(line.options.settings.labelShown, c.fps) << shown;
+        EXPECT_EQ(line.options.settings.scale, c.scale) << shown;
+        EXPECT_EQ(line.options.settings.music, c.music) << shown;
         EXPECT_FALSE(line.options.help) << shown;
     }
     EXPECT_TRUE(parse({"-h"}).options.help);

@@ -26,7 +26,7 @@ TEST(ScrSettings, StoredValuesOrTheirDefaults) {
         {number(0x80000004u), missing, number(7), 2, false, false},
     };
     for (const Case& c : cases) {
-        SaverSettings settings = settingsFromStored(c.scale, c.music, c.frameRate);
+        RainSettings settings = settingsFromStored(c.scale, c.music, c.frameRate);
         std::string shown = "scale " + (c.scale.found ? std::to_string(c.scale.value) : "missing") + ", music " +
                             (c.music.found ? std::to_string(c.music.value) : "missing") + ", frame rate " +
                             (c.frameRate.found ? std::to_string(c.frameRate.value) : "missing");

@@ -29,8 +29,6 @@
 #include "platform/objects/object_table.h"
 #include "platform/win32/win32.h"
 #include "platform/window/window_offscreen.h"
-#include "render/glyph_atlas.h"
-#include "render/render_surfaces.h"
 #include "tools/png_writer.h"
 
 namespace {
@@ -124,20 +122,21 @@ void writeFrame(const Surface& window, int64_t frame) {
 }
 
 // PictureLayer's words as they are: red, green, blue, and the fourth byte as alpha.
-void writePicture() {
+void writePicture(const RenderSurfaces& surfaces) {
     std::vector<RgbaPixel> rgba;
-    const auto* words = static_cast<const uint32_t*>(PictureLayer.pixels);
-    size_t count = size_t(RenderSize.width) * RenderSize.height;
+    const auto* words = static_cast<const uint32_t*>(surfaces.PictureLayer.pixels);
+    const LayerSize size = surfaces.RenderSize;
+    size_t count = size_t(size.width) * size.height;
     for (size_t i = 0; i < count; ++i) {
         uint32_t p = words ? words[i] : 0;
         rgba.push_back({channel(p, 16), channel(p, 8), channel(p, 0), channel(p, 24)});
     }
-    writePng(options.picture, RenderSize.width, RenderSize.height, rgba);
+    writePng(options.picture, size.width, size.height, rgba);
 }
 
 // The 168 glyph bitmaps, one row per glyph and one column per variant, enlarged over a
 // checkerboard so that their transparency shows.
-void writeAtlas() {
+void writeAtlas(const GlyphAtlas& atlas) {
     constexpr int scale = 4, gap = 4;
     int cell = cellWidth * scale;
     int width = glyphVariantCount * (cell + gap) + gap;
@@ -150,7 +149,7 @@ void writeAtlas() {
         }
     for (uint16_t glyph = 0; glyph <= glyphCount; ++glyph)
         for (unsigned variant = 0; variant < glyphVariantCount; ++variant) {
-            GpBitmap* bitmap = glyphBitmap(glyph, GlyphVariant(variant));
+            GpBitmap* bitmap = glyphBitmap(atlas, glyph, GlyphVariant(variant));
             int left = gap + int(variant) * (cell + gap), top = gap + glyph * (cellHeight * scale + gap);
             for (int y = 0; y < cellHeight * scale; ++y)
                 for (int x = 0; x < cell; ++x) {
@@ -235,10 +234,11 @@ void timeFrame(int64_t frame) {
     std::printf("frame_ms: %.3f\n", ms / double(options.frames - options.timeFrom));
 }
 
-void onPresent(const Surface& window, int64_t frame, void*) {
+void onPresent(const Surface& window, int64_t frame, void* context) {
     if (frame == 1) {
-        if (!options.atlas.empty()) writeAtlas();
-        if (!options.picture.empty()) writePicture();
+        const Rain& rain = static_cast<const DelugeRun*>(context)->rain;
+        if (!options.atlas.empty()) writeAtlas(rain.atlas);
+        if (!options.picture.empty()) writePicture(rain.surfaces);
     }
     if (frame > options.frames) return;
     if (!options.out.empty() && frame % options.every == 0) writeFrame(window, frame);
@@ -284,12 +284,14 @@ int main(int argc, char** argv) {
         script.desktopHeight = options.desktopHeight;
     }
     script.keyAfterPresents = options.frames;
+    DelugeRun run;
     script.onPresent = onPresent;
+    script.presentContext = &run;
     if (options.rssEvery > 0) {
         rssSamples.reserve(size_t(options.frames / options.rssEvery));
         script.onEnd = endSoak;
     }
     offscreenConfigure(script);
     setStepwiseDrawing(options.stepwise);
-    runDeluge();
+    runDeluge(run);
 }

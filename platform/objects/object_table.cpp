@@ -10,6 +10,7 @@ struct Slot {
     void* object = nullptr;
     const char* label = "";
     bool stock = false;
+    bool inherited = false;  // alive when the report was started afresh: left out of it
 };
 
 // Callers hold handles as pointers, so a handle fits in one: the slot's index + 1 in its low bits
@@ -116,6 +117,7 @@ ObjectHandle registerObject(ObjectKind kind, void* object, const char* label) {
     slot.object = object;
     slot.label = label;
     slot.stock = false;
+    slot.inherited = false;
     if (objectObserver) objectObserver(true, label);
     return handleFor(slot.generation, index);
 }
@@ -152,11 +154,17 @@ void recordMisuse(const char* call, const std::string& what) {
 LiveObjectReport liveObjectReport() {
     LiveObjectReport report;
     for (const Slot& slot : table().slots) {
-        if (slot.kind == ObjectKind::Free || slot.stock) continue;
+        if (slot.kind == ObjectKind::Free || slot.stock || slot.inherited) continue;
         report.live.push_back(std::string(kindName(slot.kind)) + " from " + slot.label);
     }
     report.misuse = table().misuse;
     return report;
+}
+
+void startObjectReportAfresh() {
+    Table& t = table();
+    for (Slot& slot : t.slots) slot.inherited = slot.kind != ObjectKind::Free;
+    t.misuse.clear();
 }
 
 std::string formatLiveObjectReport(const LiveObjectReport& report) {

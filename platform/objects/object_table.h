@@ -63,6 +63,11 @@ struct LiveObjectReport {
 
 LiveObjectReport liveObjectReport();
 
+// Starts the report afresh, as in a new process: the misuse recorded so far is dropped, and the
+// objects alive now are left out of it (they stay usable and may still be released). A process
+// forked to stand for a new one calls it first, so that its report holds only its own doings.
+void startObjectReportAfresh();
+
 // For tests that need the moment an object comes or goes relative to other events: called
 // after each registration (created true, with the creating call's label) and each removal
 // (with the releasing call). Null stops it.

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/rain_session.h"
-#include "render/glyph_atlas.h"
 
 namespace {
 
@@ -45,7 +44,8 @@ int main(int argc, char** argv) {
 
     // The rain as the demo builds it, with no window: the layers are memory bitmaps like the
     // screen's, and nothing is presented.
-    if (!openRainSession(nullptr, {800, 500}, 1)) {
+    RainSession session;
+    if (!openRainSession(session, nullptr, {800, 500}, 1)) {
         std::fprintf(stderr, "atlas-sheet: GDI+ did not start\n");
         return 1;
     }
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     bool ok = GdipCreateBitmapFromScan0(columns * cell, rows * cell, 0, PixelFormat32bppARGB, nullptr, &sheet) == Ok;
     for (int glyph = 0; ok && glyph < rows; ++glyph)
         for (int variant = 0; ok && variant < columns; ++variant) {
-            GpBitmap* bitmap = glyphBitmap(uint16_t(glyph), GlyphVariant(variant));
+            GpBitmap* bitmap = glyphBitmap(session.rain.atlas, uint16_t(glyph), GlyphVariant(variant));
             for (int y = 0; ok && y < cell; ++y)
                 for (int x = 0; x < cell; ++x) {
                     ARGB color = 0;
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     CLSID png{};
     ok = ok && encoderFor(L"image/png", &png) && GdipSaveImageToFile(sheet, path, &png, nullptr) == Ok;
     if (sheet) GdipDisposeImage(sheet);
-    closeRainSession();
+    closeRainSession(session);
     if (!ok) {
         std::fprintf(stderr, "atlas-sheet: cannot write %s\n", argv[1]);
         return 1;

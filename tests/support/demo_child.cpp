@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/deluge.h"
+#include "platform/objects/object_table.h"
 
 const char* const soundDoubleFile = SOUND_DOUBLE_FILE;
 const char* const soundDoubleWithoutInitFile = SOUND_DOUBLE_WITHOUT_INIT_FILE;
@@ -76,13 +77,33 @@ void noteInSoundLog(const std::string& line) {
     close(fd);
 }
 
-DemoRun runDemoInChild(OffscreenScript script, void (*prepare)(), const WorkingFolder& folder) {
-    DemoRun run;
+namespace {
+
+// The demo's run, with its state as the hooks' context.
+[[noreturn]] void runDemo(OffscreenScript& script, void (*prepare)()) {
+    DelugeRun demo;
+    script.presentContext = &demo;
+    offscreenConfigure(script);
+    if (prepare) prepare();
+    runDeluge(demo);
+}
+
+// A door's run: `door` opens its window and runs it.
+[[noreturn]] void runDoor(OffscreenScript& script, void (*door)()) {
+    offscreenConfigure(script);
+    door();
+    _exit(123);  // a door ends its process itself
+}
+
+// `run` in a child standing for a new process, given the script with the journal's end of the pipe.
+DemoRun runInChild(OffscreenScript script, const WorkingFolder& folder,
+                   void (*run)(OffscreenScript& script, void (*step)()), void (*step)()) {
+    DemoRun result;
     std::string workingFolder = makeWorkingFolder(folder);
-    if (workingFolder.empty()) return run;
+    if (workingFolder.empty()) return result;
     std::string soundLog = workingFolder + "/" + soundLogName;
     int fds[2];
-    if (pipe(fds) != 0) return run;
+    if (pipe(fds) != 0) return result;
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -90,10 +111,9 @@ DemoRun runDemoInChild(OffscreenScript script, void (*prepare)(), const WorkingF
         setenv("FMOD_DOUBLE_LOG", soundLog.c_str(), 1);
         for (const auto& [name, value] : folder.environment) setenv(name.c_str(), value.c_str(), 1);
         childFd = fds[1];
+        startObjectReportAfresh();
         script.journalFd = fds[1];
-        offscreenConfigure(script);
-        if (prepare) prepare();
-        runDeluge();
+        run(script, step);
     }
     close(fds[1]);
     std::string text;
@@ -102,8 +122,8 @@ DemoRun runDemoInChild(OffscreenScript script, void (*prepare)(), const WorkingF
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.soundLog = readLines(soundLog);
+    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.soundLog = readLines(soundLog);
     std::error_code error;
     std::filesystem::remove_all(workingFolder, error);
 
@@ -112,8 +132,18 @@ DemoRun runDemoInChild(OffscreenScript script, void (*prepare)(), const WorkingF
     bool inReport = false;
     for (std::string line; std::getline(in, line);) {
         if (line == "--- live objects") inReport = true;
-        else if (inReport) run.liveObjects += line + "\n";
-        else run.lines.push_back(line);
+        else if (inReport) result.liveObjects += line + "\n";
+        else result.lines.push_back(line);
     }
-    return run;
+    return result;
+}
+
+}  // namespace
+
+DemoRun runDemoInChild(OffscreenScript script, void (*prepare)(), const WorkingFolder& folder) {
+    return runInChild(script, folder, runDemo, prepare);
+}
+
+DemoRun runDoorInChild(OffscreenScript script, void (*door)(), const WorkingFolder& folder) {
+    return runInChild(script, folder, runDoor, door);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Runs the whole demo (start-up, frame loop, shutdown) in a child process against the offscreen
-// window back-end, since the run ends by ending its process. The child runs in a fresh working
-// folder that holds what the test puts there: by default the recording double of the sound
-// library as "fmod.dll" and no module.
+// window back-end, since the run ends by ending its process. The child stands for a new process:
+// it runs in a fresh working folder that holds what the test puts there (by default the
+// recording double of the sound library as "fmod.dll" and no module), and its report of graphics
+// objects starts afresh, so that what earlier tests did in this process is not counted.
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,8 +45,13 @@ struct DemoRun {
 };
 
 // Before the run, `prepare` runs in the child (for example to inject a fault). A hook that the
-// script sets may write lines with childWrite().
+// script sets may write lines with childWrite(); onPresent gets the run's state, the DelugeRun
+// (app/deluge.h), as its context.
 DemoRun runDemoInChild(OffscreenScript script, void (*prepare)() = nullptr, const WorkingFolder& folder = {});
+
+// As runDemoInChild, for a door of the rain other than the demo: `door` opens or takes its window
+// and runs the door (app/rain_door.h), which ends the process.
+DemoRun runDoorInChild(OffscreenScript script, void (*door)(), const WorkingFolder& folder = {});
 
 // From inside the child: adds a line to what the parent receives.
 void childWrite(const std::string& line);

@@ -7,7 +7,7 @@
 // status 0.
 #include <windows.h>
 
-#include "app/rain_session.h"
+#include "app/rain_door.h"
 #include "platform/window/window.h"
 #include "tests/support/host_window.h"
 
@@ -30,5 +30,5 @@ int main() {
     if (!hostReady || !CreateThread(nullptr, 0, hostThread, nullptr, 0, nullptr)) return 2;
     WaitForSingleObject(hostReady, INFINITE);
     if (!host || !windowAttach(reinterpret_cast<uintptr_t>(host))) return 2;
-    runRainSessionInWindow(1, false, nullptr);
+    runRainDoor(RainSettings{.scale = 1});
 }

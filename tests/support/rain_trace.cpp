@@ -6,10 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "render/glyph_atlas.h"
 #include "render/rain_streams.h"
-#include "render/random_source.h"
-#include "render/render_surfaces.h"
 
 namespace {
 
@@ -25,27 +22,29 @@ unsigned bitsOf(float v) {
     return bits;
 }
 
-void printStreams(const char* when) {
+void printStreams(const RainStreams& streams, const char* when) {
     for (uint16_t i = 0; i < streamCount; ++i) {
-        const RainStream& s = streams[i];
+        const RainStream& s = streams.table[i];
         std::printf("%s %3u x %08x y %08x speed %08x stamp %ld\n", when, i, bitsOf(s.x), bitsOf(s.y),
                     bitsOf(s.speed), long(s.lastStampY));
     }
-    std::printf("%s glyph %u\n", when, unsigned(currentGlyph));
+    std::printf("%s glyph %u\n", when, unsigned(streams.currentGlyph));
 }
 
 }  // namespace
 
 int main() {
-    RandomSource copy = randomSource;  // the same seed, leaving the rain's own source untouched
-    for (int i = 0; i < 16; ++i) std::printf("random %2d %016llx\n", i, bitsOf(nextRandom(copy)));
-    RenderSize = LayerSize{800, 500};
-    initGlyphMetrics();
-    initStreams();
-    if (!streams) return 1;
-    printStreams("start");
-    for (int32_t frame = 250; frame < 2250; ++frame) updateStreams(frame);
-    printStreams("after");
-    freeStreamTable();
+    RainStreams streams;
+    RandomSource copy = streams.random;  // the same seed, leaving the streams' own source untouched
+    for (int i = 0; i < 16; ++i) std::printf("random %2d %016llx\n", i, bitsOf(randomUnit(copy)));
+    GlyphAtlas noAtlas;          // no bitmaps: every draw is of a null image and does nothing
+    RenderSurfaces noSurfaces;   // no layers; only the size is read
+    noSurfaces.RenderSize = LayerSize{800, 500};
+    initStreams(streams, noSurfaces.RenderSize);
+    if (!streams.table) return 1;
+    printStreams(streams, "start");
+    for (int32_t frame = 250; frame < 2250; ++frame) updateStreams(streams, noAtlas, noSurfaces, frame);
+    printStreams(streams, "after");
+    freeStreamTable(streams);
     return 0;
 }

@@ -12,23 +12,19 @@
 #include "platform/objects/object_table.h"
 #include "platform/window/window.h"
 #include "platform/window/window_offscreen.h"
-#include "render/frame_composition.h"
-#include "render/glyph_atlas.h"
-#include "render/rain_streams.h"
-#include "render/render_surfaces.h"
 
 class RenderFixture : public testing::Test {
 protected:
     void SetUp() override {
         offscreenConfigure(OffscreenScript{});
         ASSERT_TRUE(windowOpen(800, 500, 32, 1, windowNoSwitching | windowHighPriority, 0));
-        ASSERT_TRUE(openRainSession(windowNativeHandle(), {800, 500}, 1));
-        freeStreamTable();
+        ASSERT_TRUE(openRainSession(session, windowNativeHandle(), {800, 500}, 1));
+        freeStreamTable(rain.streams);
         fillLayer(PictureLayer, 0);
         misuseBefore = liveObjectReport().misuse.size();
     }
     void TearDown() override {
-        closeRainSession();
+        closeRainSession(session);
         LiveObjectReport report = liveObjectReport();
         EXPECT_EQ(report.misuse.size(), misuseBefore) << formatLiveObjectReport(report);
         EXPECT_TRUE(report.live.empty()) << formatLiveObjectReport(report);
@@ -45,5 +41,12 @@ protected:
     }
     static void fillLayer(const RenderLayer& layer, uint32_t value) { std::fill_n(pixelsOf(layer), 800 * 500, value); }
 
+    GpBitmap* bitmapOf(uint16_t glyph, GlyphVariant variant) const { return glyphBitmap(rain.atlas, glyph, variant); }
+
+    RainSession session;
+    Rain& rain = session.rain;
+    const RenderLayer& TrailLayer = rain.surfaces.TrailLayer;
+    const RenderLayer& FrameLayer = rain.surfaces.FrameLayer;
+    const RenderLayer& PictureLayer = rain.surfaces.PictureLayer;
     size_t misuseBefore = 0;
 };
