@@ -203,12 +203,13 @@ protected:
         TestLayer& presented = *layers[s.presentLayer];
         int32_t clientWidth = 0, clientHeight = 0;
         windowClientSize(&clientWidth, &clientHeight);
-        Surface window, frame;
+        Surface window;
         EXPECT_TRUE(lockWindowPixels(windowNativeHandle(), &window));
+        DisplayFrame display;
         if (enlarges)
-            EXPECT_TRUE(lockEnlargedWindowPixels(windowNativeHandle(), presented.width, presented.height,
-                                                 {0, 0, clientWidth, clientHeight}, &frame));
-        for (const Surface& pixels : {window, frame})
+            EXPECT_TRUE(lockDisplayFrame(windowNativeHandle(),
+                                         Surface{nullptr, presented.width, presented.height, presented.width}, &display));
+        for (const Surface& pixels : {window, display.pixels})
             for (int32_t y = 0; y < pixels.height; ++y) std::fill_n(pixels.row(y), pixels.width, 0x5A5A5A5Au);
         for (const Call& call : s.calls) play(call, layers);
         int32_t presentWidth = presented.width, presentHeight = presented.height;

@@ -154,6 +154,11 @@ void windowEnd(int32_t status) {
     std::exit(status);
 }
 
+PixelRect clientAreaOf(HWND window) {
+    WebWindow& s = state();
+    return isOpenWindow(window) ? PixelRect{0, 0, s.width, s.height} : PixelRect{};
+}
+
 bool lockWindowPixels(HWND window, Surface* surface) {
     if (!isOpenWindow(window)) return false;
     WebWindow& s = state();
@@ -165,24 +170,19 @@ void unlockWindowPixels(HWND window) {
     if (isOpenWindow(window)) present();
 }
 
-bool lockEnlargedWindowPixels(HWND window, int32_t width, int32_t height, PixelRect to, Surface* frame) {
+// The canvas takes a frame through a copy into its own pixels: DIB sections live in ordinary
+// memory.
+void* allocateDisplayPixels(int32_t, int32_t) { return nullptr; }
+
+void freeDisplayPixels(void*) {}
+
+// The canvas takes any whole frame at its own size, and the browser enlarges it to the client area.
+bool lockDisplayFrame(HWND window, const Surface& frame, DisplayFrame* into) {
     if (!isOpenWindow(window)) return false;
-    WebWindow& s = state();
-    if (to.left != 0 || to.top != 0 || to.right != s.width || to.bottom != s.height) return false;
-    *frame = pixelsOf(width, height);
+    *into = DisplayFrame{pixelsOf(frame.width, frame.height)};
     return true;
 }
 
-void unlockEnlargedWindowPixels(HWND window) {
+void unlockDisplayFrame(HWND window) {
     if (isOpenWindow(window)) present();
 }
-
-// The canvas takes a frame through a copy into its own pixels, in its own channel order: DIB
-// sections live in ordinary memory, and every present copies.
-void* allocateSharedPixels(int32_t, int32_t) { return nullptr; }
-
-void freeSharedPixels(void*) {}
-
-bool lockSharedFrame(HWND, const Surface&, PixelRect) { return false; }
-
-void unlockSharedFrame(HWND) {}
