@@ -26,9 +26,11 @@ bool ropOf(DWORD rop, Rop* out) {
     return true;
 }
 
-// One row of a copy; `toScreen` for pixels that go to the screen and are not read here again.
-void applyRow(Rop rop, uint32_t* dest, const uint32_t* source, int32_t count, bool toScreen) {
+// One row of a copy; `toScreen` for pixels that go to the screen, in `order`, and are not read
+// here again.
+void applyRow(Rop rop, uint32_t* dest, const uint32_t* source, int32_t count, bool toScreen, ChannelOrder order) {
     if (rop == Rop::Paint) orRow(dest, source, count);
+    else if (toScreen && order == ChannelOrder::Rgba) rgbaRow(dest, source, count);
     else if (toScreen) streamRow(dest, source, count);
     else std::memmove(dest, source, static_cast<size_t>(count) * 4);
 }
@@ -60,7 +62,7 @@ struct BlitSurfaces {
 // A copy of equal sizes: the rectangle is clipped to both surfaces and to the destination rows
 // [top, bottom). Rows run in the order that keeps an overlapping copy within one surface correct.
 void blitRect(Rop rop, const Surface& dest, int x, int y, int cx, int cy, const Surface& source, int x1, int y1,
-              int32_t top, int32_t bottom, bool toScreen) {
+              int32_t top, int32_t bottom, bool toScreen, ChannelOrder order) {
     PixelRect wanted{x, std::max(y, top), x + cx, std::min(y + cy, bottom)};
     PixelRect sourceInDest{x - x1, y - y1, x - x1 + source.width, y - y1 + source.height};
     PixelRect area = intersect(intersect(wanted, boundsOf(dest)), sourceInDest);
@@ -74,7 +76,7 @@ void blitRect(Rop rop, const Surface& dest, int x, int y, int cx, int cy, const 
         if (rop == Rop::Paint && source.pixels == dest.pixels && to > from && to < from + count) {
             for (int32_t k = count - 1; k >= 0; --k) to[k] |= from[k];
         } else {
-            applyRow(rop, to, from, count, toScreen);
+            applyRow(rop, to, from, count, toScreen, order);
         }
     }
 #if DELUGE_HAS_SSE2
@@ -162,7 +164,8 @@ void stretchRect(Rop rop, const Surface& dest, int xDest, int yDest, int wDest, 
 
 void copyRows(const CopyCall& c, int32_t top, int32_t bottom) {
     if (c.wDest == c.wSrc && c.hDest == c.hSrc)
-        blitRect(c.rop, c.dest, c.xDest, c.yDest, c.wDest, c.hDest, c.source, c.xSrc, c.ySrc, top, bottom, c.toScreen);
+        blitRect(c.rop, c.dest, c.xDest, c.yDest, c.wDest, c.hDest, c.source, c.xSrc, c.ySrc, top, bottom, c.toScreen,
+                 c.order);
     else
         stretchRect(c.rop, c.dest, c.xDest, c.yDest, c.wDest, c.hDest, c.source, c.xSrc, c.ySrc, c.wSrc, c.hSrc, top,
                     bottom);

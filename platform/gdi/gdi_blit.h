@@ -15,8 +15,10 @@ struct CopyCall {
     Surface dest, source;
     int32_t xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc;
     // The destination is a display's: its pixels are not read here again, so they are written past
-    // the cache.
+    // the cache, and a copy of equal sizes writes them in the display's channel order (a resampling
+    // writes a DIB section's).
     bool toScreen = false;
+    ChannelOrder order = ChannelOrder::Bgrx;
 };
 
 // The part of a copy that lands on the destination rows [top, bottom): one to one where the sizes

@@ -70,6 +70,7 @@ bool presentFrame(CopyCall c, DeviceContext* source, HWND window) {
     } else if (byDisplay) {
         // 2. The display enlarging.
         c.dest = display.pixels;
+        c.order = display.order;
         c.xDest = 0, c.yDest = 0, c.wDest = c.wSrc, c.hDest = c.hSrc;
         copyEndingRecording(c, *source);
     } else {

@@ -28,6 +28,7 @@ struct OffscreenWindow {
     std::vector<uint32_t> pixels;
     bool displayEnlarges = false;
     std::vector<uint32_t> frame;  // what the display enlarges
+    ChannelOrder frameOrder = ChannelOrder::Bgrx;
     bool displaySharesMemory = false;
     std::vector<Surface> displayMemory;  // what allocateDisplayPixels handed out
     Surface displayed{};                 // the frame that lockDisplayFrame readied
@@ -64,6 +65,8 @@ void offscreenConfigure(const OffscreenScript& script) {
 void offscreenSetClock(double seconds) { state().clock = seconds; }
 
 void offscreenSetDisplayEnlarges(bool enlarges) { state().displayEnlarges = enlarges; }
+
+void offscreenSetDisplayChannelOrder(ChannelOrder order) { state().frameOrder = order; }
 
 void offscreenSetDisplaySharesMemory(bool shares) { state().displaySharesMemory = shares; }
 
@@ -218,14 +221,14 @@ bool lockDisplayFrame(HWND window, const Surface& frame, DisplayFrame* into) {
     bool windowSize = frame.width == s.width && frame.height == s.height;
     if (s.displaySharesMemory && wholeDisplayMemory(frame) && (windowSize || s.displayEnlarges)) {
         s.displayed = frame;
-    } else if (s.displayEnlarges && !windowSize) {
-        // Sized once; the frame keeps its size from present to present.
-        s.frame.resize(size_t(frame.width) * size_t(frame.height));
-        s.displayed = Surface{s.frame.data(), frame.width, frame.height, frame.width};
-    } else {
-        return false;
+        *into = DisplayFrame{frame};
+        return true;
     }
-    *into = DisplayFrame{s.displayed};
+    if (!s.displayEnlarges || windowSize) return false;
+    // Sized once; the frame keeps its size from present to present.
+    s.frame.resize(size_t(frame.width) * size_t(frame.height));
+    s.displayed = Surface{s.frame.data(), frame.width, frame.height, frame.width};
+    *into = DisplayFrame{s.displayed, s.frameOrder};
     return true;
 }
 
