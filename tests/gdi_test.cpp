@@ -12,6 +12,7 @@
 #include "platform/window/window_offscreen.h"
 #include "platform/window/window_pixels.h"
 #include "render/render_surfaces.h"
+#include "tests/support/shown_frame.h"
 #include "tests/support/test_layer.h"
 
 namespace {
@@ -252,22 +253,8 @@ TEST(Present, TakesTheFirstWayTheDisplayAllows) {
         {"onto part of the window", true, true, bgrx, 40, 30, {4, 6, 36, 26}, ClientArea},
         {"onto more than the window", true, true, bgrx, 32, 20, {0, 0, 34, 20}, ClientArea},
     };
-    struct Shown {
-        std::vector<uint32_t> pixels;
-        int32_t width = 0;
-        const uint32_t* from = nullptr;
-    } shown;
-    OffscreenScript script;
-    script.presentContext = &shown;
-    script.onPresent = [](const Surface& surface, int64_t, void* context) {
-        auto* kept = static_cast<Shown*>(context);
-        kept->pixels.clear();
-        for (int32_t y = 0; y < surface.height; ++y)
-            kept->pixels.insert(kept->pixels.end(), surface.row(y), surface.row(y) + surface.width);
-        kept->width = surface.width;
-        kept->from = surface.pixels;
-    };
-    offscreenConfigure(script);
+    ShownFrame shown;
+    offscreenConfigure(shown.keptBy(OffscreenScript{}));
     ASSERT_TRUE(windowOpen(16, 10, 32, 1, 0, 0));
     HDC window = GetDC(windowNativeHandle());
     std::mt19937 random(3);

@@ -39,9 +39,8 @@ struct WebWindow {
     int32_t width = 0, height = 0;
     // What the canvas shows, in its channel order (RGBA), at its size; and for a present that the CPU
     // copies, the client area's pixels in a DIB section's order, converted into it.
-    std::vector<uint32_t> canvas;
     int32_t canvasWidth = 0, canvasHeight = 0;
-    std::vector<uint32_t> clientArea;
+    std::vector<uint32_t> canvas, clientArea;
 };
 
 WebWindow& state() {
