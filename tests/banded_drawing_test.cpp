@@ -15,6 +15,7 @@
 #include "platform/window/window.h"
 #include "platform/window/window_offscreen.h"
 #include "platform/window/window_pixels.h"
+#include "tests/support/shown_frame.h"
 #include "tests/support/test_layer.h"
 
 namespace {
@@ -48,23 +49,6 @@ struct Sequence {
     std::vector<uint32_t> startPixels[3];
 };
 
-// What a present showed: the window's client area, the frame that the display enlarges, or the
-// layer that the display reads; and where those pixels lay.
-struct Shown {
-    std::vector<uint32_t> pixels;
-    int32_t width = 0;
-    const uint32_t* from = nullptr;
-};
-
-void keepShown(const Surface& shown, int64_t, void* context) {
-    auto* kept = static_cast<Shown*>(context);
-    kept->pixels.clear();
-    for (int32_t y = 0; y < shown.height; ++y)
-        kept->pixels.insert(kept->pixels.end(), shown.row(y), shown.row(y) + shown.width);
-    kept->width = shown.width;
-    kept->from = shown.pixels;
-}
-
 // Everything a sequence draws with: three layers, the first two of one size, two brushes, glyph
 // images and a font.
 class BandedDrawing : public testing::Test {
@@ -72,10 +56,7 @@ protected:
     void SetUp() override {
         GdiplusStartupInput input;
         ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
-        OffscreenScript script;
-        script.onPresent = keepShown;
-        script.presentContext = &shown;
-        offscreenConfigure(script);
+        offscreenConfigure(shown.keptBy(OffscreenScript{}));
         ASSERT_TRUE(windowOpen(windowWidth, windowHeight, 32, 1, windowNoSwitching, 0));
         windowDc = GetDC(windowNativeHandle());
         ASSERT_EQ(GdipCreateHatchBrush(HatchStyle25Percent, 0xF0003800, 0xFF000000, &hatch), Ok);
@@ -203,12 +184,13 @@ protected:
         TestLayer& presented = *layers[s.presentLayer];
         int32_t clientWidth = 0, clientHeight = 0;
         windowClientSize(&clientWidth, &clientHeight);
-        Surface window, frame;
+        Surface window;
         EXPECT_TRUE(lockWindowPixels(windowNativeHandle(), &window));
+        DisplayFrame display;
         if (enlarges)
-            EXPECT_TRUE(lockEnlargedWindowPixels(windowNativeHandle(), presented.width, presented.height,
-                                                 {0, 0, clientWidth, clientHeight}, &frame));
-        for (const Surface& pixels : {window, frame})
+            EXPECT_TRUE(lockDisplayFrame(windowNativeHandle(),
+                                         Surface{nullptr, presented.width, presented.height, presented.width}, &display));
+        for (const Surface& pixels : {window, display.pixels})
             for (int32_t y = 0; y < pixels.height; ++y) std::fill_n(pixels.row(y), pixels.width, 0x5A5A5A5Au);
         for (const Call& call : s.calls) play(call, layers);
         int32_t presentWidth = presented.width, presentHeight = presented.height;
@@ -238,7 +220,7 @@ protected:
 
     ULONG_PTR token = 0;
     HDC windowDc = nullptr;
-    Shown shown;
+    ShownFrame shown;
     GpHatch* hatch = nullptr;
     GpSolidFill* fade = nullptr;
     std::vector<GpBitmap*> glyphs;

@@ -12,6 +12,7 @@
 #include "platform/window/window_offscreen.h"
 #include "platform/window/window_pixels.h"
 #include "render/render_surfaces.h"
+#include "tests/support/shown_frame.h"
 #include "tests/support/test_layer.h"
 
 namespace {
@@ -243,6 +244,65 @@ TEST(Gdi, DrawTextStaysInsideItsRectangle) {
     EXPECT_TRUE(std::equal(before.begin(), before.end(), b.pixels())) << "empty text draws nothing";
     SelectObject(b.dc, previous);
     DeleteObject(font);
+}
+
+// The present takes the first way that the window's display allows: the frame's own memory, the
+// frame handed over at its own size in the display's channel order, else the CPU's copy into the
+// client area. Each way shows the frame StretchBlt would draw.
+TEST(Present, TakesTheFirstWayTheDisplayAllows) {
+    enum Way { OwnMemory, AtItsSize, ClientArea };
+    struct Case {
+        const char* name;
+        bool sharesMemory, enlarges;
+        ChannelOrder order;
+        int32_t windowWidth, windowHeight;  // the frame is 16 × 10
+        PixelRect to;
+        Way way;
+    };
+    constexpr ChannelOrder bgrx = ChannelOrder::Bgrx, rgba = ChannelOrder::Rgba;
+    const Case cases[] = {
+        {"doubled; the display neither shares memory nor enlarges", false, false, bgrx, 32, 20, {0, 0, 32, 20},
+         ClientArea},
+        {"doubled by the display", false, true, bgrx, 32, 20, {0, 0, 32, 20}, AtItsSize},
+        {"doubled by a display that takes RGBA", false, true, rgba, 32, 20, {0, 0, 32, 20}, AtItsSize},
+        {"three times across, once down, by the display", false, true, bgrx, 48, 10, {0, 0, 48, 10}, AtItsSize},
+        {"at the window's size, to a display that enlarges", false, true, rgba, 16, 10, {0, 0, 16, 10}, ClientArea},
+        {"at the window's size, from memory the display reads", true, false, bgrx, 16, 10, {0, 0, 16, 10},
+         OwnMemory},
+        {"doubled from memory the display reads, by the display", true, true, rgba, 32, 20, {0, 0, 32, 20},
+         OwnMemory},
+        {"doubled from memory the display reads, by the CPU", true, false, bgrx, 32, 20, {0, 0, 32, 20},
+         ClientArea},
+        {"onto part of the window", true, true, bgrx, 40, 30, {4, 6, 36, 26}, ClientArea},
+        {"onto more than the window", true, true, bgrx, 32, 20, {0, 0, 34, 20}, ClientArea},
+    };
+    ShownFrame shown;
+    offscreenConfigure(shown.keptBy(OffscreenScript{}));
+    ASSERT_TRUE(windowOpen(16, 10, 32, 1, 0, 0));
+    HDC window = GetDC(windowNativeHandle());
+    std::mt19937 random(3);
+    for (const Case& c : cases) {
+        offscreenSetDisplaySharesMemory(c.sharesMemory);
+        offscreenSetDisplayEnlarges(c.enlarges);
+        offscreenSetDisplayChannelOrder(c.order);
+        offscreenResizeWindow(c.windowWidth, c.windowHeight);
+        TestLayer frame(16, 10), client(c.windowWidth, c.windowHeight);
+        for (int i = 0; i < 16 * 10; ++i) frame.pixels()[i] = uint32_t(random());
+        StretchBlt(client.dc, c.to.left, c.to.top, c.to.right - c.to.left, c.to.bottom - c.to.top, frame.dc, 0, 0, 16,
+                   10, SRCCOPY);
+        ASSERT_TRUE(StretchBlt(window, c.to.left, c.to.top, c.to.right - c.to.left, c.to.bottom - c.to.top, frame.dc,
+                               0, 0, 16, 10, SRCCOPY))
+            << c.name;
+        std::vector<uint32_t> expected(client.pixels(), client.pixels() + c.windowWidth * c.windowHeight);
+        if (c.way != ClientArea) expected.assign(frame.pixels(), frame.pixels() + 16 * 10);
+        if (c.way == AtItsSize && c.order == rgba)
+            for (uint32_t& p : expected) p = 0xFF000000u | (p & 0xFF00u) | (p & 0xFFu) << 16 | (p >> 16 & 0xFFu);
+        EXPECT_EQ(shown.from == frame.pixels(), c.way == OwnMemory) << c.name;
+        EXPECT_EQ(shown.width, c.way == ClientArea ? c.windowWidth : 16) << c.name;
+        EXPECT_EQ(shown.pixels, expected) << c.name;
+    }
+    ReleaseDC(windowNativeHandle(), window);
+    offscreenConfigure(OffscreenScript{});  // no longer shows presents to this test
 }
 
 // The render surfaces on a 1366 × 768 full-screen window: layers of 683 × 384 that present

@@ -118,6 +118,7 @@ TEST(BlitKernels, RowKernelsMatchTheirPlainTwins) {
     const Twin twins[] = {
         {"orRow", orRowPlain, VERSIONS_WITH_AVX512_OF(orRow)},
         {"streamRow", streamRowPlain, versions<RowKernel>(streamRow, SSE2_VERSION(streamRow), nullptr)},
+        {"rgbaRow", rgbaRowPlain, VERSIONS_WITH_AVX512_OF(rgbaRow)},
         {"doublePixels", doublePixelsPlain, versions<RowKernel>(doublePixels, SSE2_VERSION(doublePixels), nullptr)}};
     for (const Twin& twin : twins)
         for (int trial = 0; trial < 2000; ++trial) {

@@ -88,6 +88,78 @@ void streamRow(uint32_t* dest, const uint32_t* source, int32_t count) {
     streamRowPlain(dest, source, count);
 }
 
+void rgbaRowPlain(uint32_t* dest, const uint32_t* source, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t p = source[i];
+        dest[i] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+    }
+}
+
+#if DELUGE_HAS_SSE2
+// SSE2 has no byte shuffle: red and blue move by shifts within each 32-bit lane.
+void rgbaRowSse2(uint32_t* dest, const uint32_t* source, int32_t count) {
+    const __m128i green = _mm_set1_epi32(0x0000FF00), red = _mm_set1_epi32(0x00FF0000),
+                  blue = _mm_set1_epi32(0x000000FF), alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        __m128i swapped = _mm_or_si128(_mm_and_si128(_mm_slli_epi32(p, 16), red),
+                                       _mm_and_si128(_mm_srli_epi32(p, 16), blue));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i),
+                         _mm_or_si128(_mm_or_si128(swapped, _mm_and_si128(p, green)), alpha));
+    }
+    rgbaRowPlain(dest + i, source + i, count - i);
+}
+#endif
+
+#if DELUGE_HAS_AVX2
+DELUGE_AVX2_TARGET void rgbaRowAvx2(uint32_t* dest, const uint32_t* source, int32_t count) {
+    // The bytes of each lane picked: red into the low byte, blue into the third; the fourth is set.
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1, 2, 1, 0, -1, 6, 5,
+                                           4, -1, 10, 9, 8, -1, 14, 13, 12, -1);
+    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_or_si256(_mm256_shuffle_epi8(p, order), alpha));
+    }
+    rgbaRowPlain(dest + i, source + i, count - i);
+}
+#endif
+
+#if DELUGE_HAS_AVX512
+DELUGE_AVX512_TARGET void rgbaRowAvx512(uint32_t* dest, const uint32_t* source, int32_t count) {
+    // As in the AVX2 version: the bytes 2, 1, 0 of each lane, and none (0x80) for the fourth.
+    const __m512i order = _mm512_set4_epi32(int32_t(0x800C0D0Eu), int32_t(0x8008090Au), int32_t(0x80040506u),
+                                            int32_t(0x80000102u));
+    const __m512i alpha = _mm512_set1_epi32(int32_t(0xFF000000u));
+    int32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m512i p = _mm512_loadu_si512(source + i);
+        _mm512_storeu_si512(dest + i, _mm512_or_si512(_mm512_shuffle_epi8(p, order), alpha));
+    }
+    // The rest, under a mask.
+    __mmask16 rest = static_cast<__mmask16>((1u << (count - i)) - 1);
+    __m512i p = _mm512_maskz_loadu_epi32(rest, source + i);
+    _mm512_mask_storeu_epi32(dest + i, rest, _mm512_or_si512(_mm512_shuffle_epi8(p, order), alpha));
+}
+#endif
+
+void rgbaRow(uint32_t* dest, const uint32_t* source, int32_t count) {
+    switch (vectorLevel()) {
+#if DELUGE_HAS_AVX512
+    case VectorLevel::Avx512: return rgbaRowAvx512(dest, source, count);
+#endif
+#if DELUGE_HAS_AVX2
+    case VectorLevel::Avx2: return rgbaRowAvx2(dest, source, count);
+#endif
+#if DELUGE_HAS_SSE2
+    case VectorLevel::Sse2: return rgbaRowSse2(dest, source, count);
+#endif
+    default: return rgbaRowPlain(dest, source, count);
+    }
+}
+
 void doublePixelsPlain(uint32_t* dest, const uint32_t* source, int32_t count) {
     for (int32_t i = 0; i < count; ++i) dest[2 * i] = dest[2 * i + 1] = source[i];
 }

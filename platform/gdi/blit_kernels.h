@@ -1,7 +1,8 @@
 #pragma once
-// The row kernels of BitBlt and StretchBlt: the OR of SRCPAINT, the copy onto a window and the
-// doubling of an exact 2× stretch. orRow, streamRow and doublePixels run the fastest version this
-// processor has; each vector version must match the plain per-pixel one bit for bit.
+// The row kernels of BitBlt and StretchBlt: the OR of SRCPAINT, the copy onto a window, the same
+// into a display that takes red in the low byte, and the doubling of an exact 2× stretch. orRow,
+// streamRow, rgbaRow and doublePixels run the fastest version this processor has; each vector
+// version must match the plain per-pixel one bit for bit.
 #include <cstdint>
 
 #include "platform/cpu/vector_support.h"
@@ -26,6 +27,20 @@ void streamRow(uint32_t* dest, const uint32_t* source, int32_t count);
 void streamRowPlain(uint32_t* dest, const uint32_t* source, int32_t count);
 #if DELUGE_HAS_SSE2
 void streamRowSse2(uint32_t* dest, const uint32_t* source, int32_t count);
+#endif
+
+// dest[i] = source[i] in the channel order of a web canvas's image: red and blue swapped, the
+// fourth byte opaque (0xFF).
+void rgbaRow(uint32_t* dest, const uint32_t* source, int32_t count);
+void rgbaRowPlain(uint32_t* dest, const uint32_t* source, int32_t count);
+#if DELUGE_HAS_SSE2
+void rgbaRowSse2(uint32_t* dest, const uint32_t* source, int32_t count);
+#endif
+#if DELUGE_HAS_AVX2
+void rgbaRowAvx2(uint32_t* dest, const uint32_t* source, int32_t count);  // with AVX2 only
+#endif
+#if DELUGE_HAS_AVX512
+void rgbaRowAvx512(uint32_t* dest, const uint32_t* source, int32_t count);  // with AVX-512 only
 #endif
 
 // dest[2i] = dest[2i + 1] = source[i] for i < count. The doubled frame goes to the screen and is

@@ -1,23 +1,23 @@
 // BitBlt and StretchBlt between device contexts, with the two raster operations the demo uses.
 // A copy between layers whose source rows are its destination rows is recorded, to run band by
-// band with the other drawing calls; a copy onto a window runs as the last call of those bands.
+// band with the other drawing calls; a copy from a layer onto a window is the present
+// (gdi_present.h).
+#include "platform/gdi/gdi_blit.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/cpu/vector_support.h"
 #include "platform/gdi/blit_kernels.h"
-#include "platform/gdi/deferred_drawing.h"
 #include "platform/gdi/gdi_internal.h"
-#include "platform/window/window_pixels.h"
+#include "platform/gdi/gdi_present.h"
 
 #if DELUGE_HAS_SSE2
 #include <emmintrin.h>
 #endif
 
 namespace {
-
-enum class Rop { Copy, Paint };
 
 bool ropOf(DWORD rop, Rop* out) {
     if (rop == SRCCOPY) *out = Rop::Copy;
@@ -26,9 +26,11 @@ bool ropOf(DWORD rop, Rop* out) {
     return true;
 }
 
-// One row of a copy; `toScreen` for pixels that go to the screen and are not read here again.
-void applyRow(Rop rop, uint32_t* dest, const uint32_t* source, int32_t count, bool toScreen) {
+// One row of a copy; `toScreen` for pixels that go to the screen, in `order`, and are not read
+// here again.
+void applyRow(Rop rop, uint32_t* dest, const uint32_t* source, int32_t count, bool toScreen, ChannelOrder order) {
     if (rop == Rop::Paint) orRow(dest, source, count);
+    else if (toScreen && order == ChannelOrder::Rgba) rgbaRow(dest, source, count);
     else if (toScreen) streamRow(dest, source, count);
     else std::memmove(dest, source, static_cast<size_t>(count) * 4);
 }
@@ -60,7 +62,7 @@ struct BlitSurfaces {
 // A copy of equal sizes: the rectangle is clipped to both surfaces and to the destination rows
 // [top, bottom). Rows run in the order that keeps an overlapping copy within one surface correct.
 void blitRect(Rop rop, const Surface& dest, int x, int y, int cx, int cy, const Surface& source, int x1, int y1,
-              int32_t top, int32_t bottom, bool toScreen) {
+              int32_t top, int32_t bottom, bool toScreen, ChannelOrder order) {
     PixelRect wanted{x, std::max(y, top), x + cx, std::min(y + cy, bottom)};
     PixelRect sourceInDest{x - x1, y - y1, x - x1 + source.width, y - y1 + source.height};
     PixelRect area = intersect(intersect(wanted, boundsOf(dest)), sourceInDest);
@@ -74,7 +76,7 @@ void blitRect(Rop rop, const Surface& dest, int x, int y, int cx, int cy, const 
         if (rop == Rop::Paint && source.pixels == dest.pixels && to > from && to < from + count) {
             for (int32_t k = count - 1; k >= 0; --k) to[k] |= from[k];
         } else {
-            applyRow(rop, to, from, count, toScreen);
+            applyRow(rop, to, from, count, toScreen, order);
         }
     }
 #if DELUGE_HAS_SSE2
@@ -158,85 +160,22 @@ void stretchRect(Rop rop, const Surface& dest, int xDest, int yDest, int wDest, 
 #endif
 }
 
-// A copy between device contexts, as BitBlt or StretchBlt asked for it.
-struct CopyCall {
-    Rop rop;
-    Surface dest, source;
-    int32_t xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc;
-    bool toScreen;  // the destination is a window's pixels
-};
+}  // namespace
 
-// The part of a copy that lands on the destination rows [top, bottom).
 void copyRows(const CopyCall& c, int32_t top, int32_t bottom) {
     if (c.wDest == c.wSrc && c.hDest == c.hSrc)
-        blitRect(c.rop, c.dest, c.xDest, c.yDest, c.wDest, c.hDest, c.source, c.xSrc, c.ySrc, top, bottom, c.toScreen);
+        blitRect(c.rop, c.dest, c.xDest, c.yDest, c.wDest, c.hDest, c.source, c.xSrc, c.ySrc, top, bottom, c.toScreen,
+                 c.order);
     else
         stretchRect(c.rop, c.dest, c.xDest, c.yDest, c.wDest, c.hDest, c.source, c.xSrc, c.ySrc, c.wSrc, c.hSrc, top,
                     bottom);
 }
 
-// The first destination row that samples source row `row` or one below it: the smallest k >= 0
-// with floor((2k + 1) × hSrc / (2 × hDest)) >= row − ySrc, from yDest.
-int32_t firstDestRowSampling(const CopyCall& c, int32_t row) {
-    int64_t wanted = int64_t(row) - c.ySrc;
-    if (wanted <= 0) return c.yDest;
-    int64_t numerator = 2 * int64_t(c.hDest) * wanted - c.hSrc, denominator = 2 * int64_t(c.hSrc);
-    int64_t k = numerator <= 0 ? 0 : (numerator + denominator - 1) / denominator;
-    return int32_t(std::min<int64_t>(int64_t(c.yDest) + k, int64_t(c.yDest) + c.hDest));
-}
-
-// A copy onto a window, which no other call reads: its band is the source rows it reads.
-void copyWindowRows(const CopyCall& c, int32_t top, int32_t bottom) {
-    copyRows(c, firstDestRowSampling(c, top), firstDestRowSampling(c, bottom));
-}
-
-// Rows [y, y + height) of `surface`, those of them that lie inside it.
 PixelRows rowsWithin(const Surface& surface, int32_t y, int32_t height, PixelOwner owner) {
     return rowsOf(surface, std::max(y, 0), int32_t(std::min<int64_t>(int64_t(y) + height, surface.height)), owner);
 }
 
-// A whole top-down frame whose memory the display reads where it lies, shown from there: the
-// recording runs into that memory and the display is handed it, with nothing copied.
-bool presentSharedFrame(const CopyCall& c, const DeviceContext& source, HWND window) {
-    bool wholeFrame = c.rop == Rop::Copy && c.xSrc == 0 && c.ySrc == 0 && c.wSrc == c.source.width &&
-                      c.hSrc == c.source.height && c.source.stride == c.source.width;
-    if (!wholeFrame || !drawsIntoSharedPixels(source) ||
-        !lockSharedFrame(window, c.source, {c.xDest, c.yDest, c.xDest + c.wDest, c.yDest + c.hDest}))
-        return false;
-    flushDeferredDrawing();
-    unlockSharedFrame(window);
-    return true;
-}
-
-// A copy from a layer onto a window: the last call of the recording, which then runs. Where the
-// display enlarges a whole frame, the frame is copied at its own size into the pixels that the
-// display enlarges; where it reads the frame's own memory, nothing is copied.
-bool copyOntoWindow(CopyCall c, DeviceContext* source, DeviceContext* window) {
-    if (!beginDrawing(source, &c.source)) return false;
-    if (presentSharedFrame(c, *source, window->window)) return true;
-    c.toScreen = true;
-    bool wholeFrame = c.xSrc >= 0 && c.ySrc >= 0 && int64_t(c.xSrc) + c.wSrc <= c.source.width &&
-                      int64_t(c.ySrc) + c.hSrc <= c.source.height;
-    bool enlarging = c.rop == Rop::Copy && (c.wDest != c.wSrc || c.hDest != c.hSrc) && wholeFrame;
-    Surface frame;
-    bool enlarged = enlarging && lockEnlargedWindowPixels(window->window, c.wSrc, c.hSrc,
-                                                          {c.xDest, c.yDest, c.xDest + c.wDest, c.yDest + c.hDest},
-                                                          &frame);
-    if (enlarged) {
-        c.dest = frame;
-        c.xDest = 0, c.yDest = 0, c.wDest = c.wSrc, c.hDest = c.hSrc;
-    } else if (!beginDrawing(window, &c.dest)) {
-        return false;
-    }
-    // Its rows are the source rows it reads; each band draws the window's rows that sample them.
-    PixelRows read = rowsWithin(c.source, c.ySrc, c.hSrc, pixelOwnerOf(*source));
-    DrawingCall drawing{read.top, read.bottom, c.source.width, rowsWithin(c.dest, c.yDest, c.hDest, PixelOwner::Lent),
-                        read, true};
-    drawEndingRecording<CopyCall, copyWindowRows>(c, drawing);
-    if (enlarged) unlockEnlargedWindowPixels(window->window);
-    else endDrawing(window);
-    return true;
-}
+namespace {
 
 // A copy between device contexts. A copy from a layer onto a window is the present; any other is
 // recorded where the rule allows, or runs at once after what was recorded.
@@ -245,8 +184,8 @@ BOOL copy(Rop rop, HDC destDc, int xDest, int yDest, int wDest, int hDest, HDC s
     DeviceContext* dest = deviceContextOf(destDc, call);
     DeviceContext* source = deviceContextOf(sourceDc, call);
     if (!dest || !source) return FALSE;
-    CopyCall c{rop, {}, {}, xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc, false};
-    if (dest->window && !source->window) return copyOntoWindow(c, source, dest) ? TRUE : FALSE;
+    CopyCall c{rop, {}, {}, xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc};
+    if (dest->window && !source->window) return presentFrame(c, source, dest->window) ? TRUE : FALSE;
     BlitSurfaces surfaces(destDc, sourceDc, call);
     if (!surfaces.ready) return FALSE;
     c.dest = surfaces.destSurface;

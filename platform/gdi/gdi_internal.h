@@ -12,11 +12,16 @@
 #include "platform/gdi/surface.h"
 #include "platform/objects/object_table.h"
 
+// The memory of a DIB section (gdi_present.h).
+struct DibMemory {
+    void* pixels = nullptr;
+    bool display = false;  // the display's (freeDisplayPixels), not the process's
+};
+
 struct DibSection {
     Surface surface;
-    void* memory = nullptr;        // what CreateDIBSection handed out; freed with the bitmap
-    bool shared = false;           // the memory is the display's to read (allocateSharedPixels)
-    ObjectHandle selectedInto = 0; // the device context that holds it, if any
+    DibMemory memory;               // what CreateDIBSection handed out; freed with the bitmap
+    ObjectHandle selectedInto = 0;  // the device context that holds it, if any
 };
 
 // A character of a font as DrawTextA draws it: its coverage bytes, where they go from the pen
@@ -53,10 +58,6 @@ DeviceContext* deviceContextOf(HDC dc, const char* call);
 // a window's pixels on the screen.
 bool beginDrawing(DeviceContext* context, Surface* surface);
 void endDrawing(DeviceContext* context);
-
-// Whether a memory device context draws into a DIB section whose memory the display reads where
-// it lies (allocateSharedPixels).
-bool drawsIntoSharedPixels(const DeviceContext& context);
 
 // Whose the pixels of a device context are: a window lends its client area for one call; a
 // memory device context draws into a layer.

@@ -1,10 +1,9 @@
 // Device contexts, DIB sections and the selection of objects into device contexts.
-#include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "platform/gdi/deferred_drawing.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/gdi_present.h"
 #include "platform/window/window_pixels.h"
 
 namespace {
@@ -12,14 +11,9 @@ namespace {
 // A memory device context starts out holding a 1 × 1 bitmap, as on Windows.
 ObjectHandle stockBitmap() {
     static uint32_t pixel = 0;
-    static DibSection bitmap{{&pixel, 1, 1, 1}, nullptr, 0};
+    static DibSection bitmap{{&pixel, 1, 1, 1}, {}, 0};
     static ObjectHandle handle = registerStockObject(ObjectKind::Bitmap, &bitmap, "the stock bitmap");
     return handle;
-}
-
-void freeDibMemory(void* memory, bool shared) {
-    if (shared) freeSharedPixels(memory);
-    else std::free(memory);
 }
 
 // Pixel counts above this are refused, so that a size can never overflow the arithmetic.
@@ -62,12 +56,6 @@ bool beginDrawing(DeviceContext* context, Surface* surface) {
     if (!bitmap) return false;
     *surface = bitmap->surface;
     return true;
-}
-
-bool drawsIntoSharedPixels(const DeviceContext& context) {
-    if (context.window) return false;
-    auto* bitmap = static_cast<DibSection*>(lookupObject(context.bitmap, ObjectKind::Bitmap, "drawing"));
-    return bitmap && bitmap->shared;
 }
 
 void endDrawing(DeviceContext* context) {
@@ -126,27 +114,22 @@ HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void
     int64_t height = header.biHeight < 0 ? -int64_t(header.biHeight) : int64_t(header.biHeight);
     if (width <= 0 || height <= 0 || width * height > maxBitmapPixels) return nullptr;
 
-    size_t bytes = static_cast<size_t>(width * height * 4);
-    // A top-down DIB section lies where the display can read it, if it can: a present of the
-    // whole bitmap then hands the display this memory instead of a copy.
+    // The display's memory for a top-down DIB section, where it has some (gdi.h).
     bool topDown = header.biHeight < 0;
-    void* shared = topDown ? allocateSharedPixels(int32_t(width), int32_t(height)) : nullptr;
-    void* memory = shared ? shared : std::aligned_alloc(64, (bytes + 63) / 64 * 64);
-    DibSection* bitmap = memory ? new (std::nothrow) DibSection : nullptr;
+    DibMemory memory = allocateDibMemory(int32_t(width), int32_t(height), topDown);
+    DibSection* bitmap = memory.pixels ? new (std::nothrow) DibSection : nullptr;
     if (!bitmap) {
-        freeDibMemory(memory, shared != nullptr);
+        freeDibMemory(memory);
         return nullptr;
     }
-    if (!shared) std::memset(memory, 0, bytes);
-    auto* first = static_cast<uint32_t*>(memory);
+    auto* first = static_cast<uint32_t*>(memory.pixels);
     bitmap->memory = memory;
-    bitmap->shared = shared != nullptr;
     bitmap->surface.width = static_cast<int32_t>(width);
     bitmap->surface.height = static_cast<int32_t>(height);
     // A positive height is a bottom-up bitmap: its first row in memory is the bottom one.
     bitmap->surface.stride = topDown ? width : -width;
     bitmap->surface.pixels = topDown ? first : first + (height - 1) * width;
-    if (bits) *bits = memory;
+    if (bits) *bits = memory.pixels;
     return handleCast<HBITMAP>(registerObject(ObjectKind::Bitmap, bitmap, "CreateDIBSection"));
 }
 
@@ -198,7 +181,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
             return FALSE;
         }
         unregisterObject(handle, ObjectKind::Bitmap, "DeleteObject");
-        freeDibMemory(bitmap->memory, bitmap->shared);
+        freeDibMemory(bitmap->memory);
         delete bitmap;
         return TRUE;
     }

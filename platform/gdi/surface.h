@@ -4,6 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
+// The order of a pixel's channels in its 32-bit word, from the low byte.
+enum class ChannelOrder : uint8_t {
+    Bgrx,  // blue, green, red and a fourth byte: a DIB section's pixels, and most displays'
+    Rgba,  // red, green, blue and an opaque alpha: a web canvas's image
+};
+
 struct Surface {
     uint32_t* pixels = nullptr;
     int32_t width = 0;
@@ -17,6 +23,7 @@ struct Surface {
 struct PixelRect {
     int32_t left, top, right, bottom;
     bool empty() const { return right <= left || bottom <= top; }
+    bool operator==(const PixelRect&) const = default;
 };
 
 inline PixelRect intersect(PixelRect a, PixelRect b) {

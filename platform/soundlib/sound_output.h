@@ -2,7 +2,8 @@
 // The sound output under the sound library: one stereo stream of 16-bit samples that a thread
 // of the output fills by calling soundMix. The song logic (sound_library.cpp) is the same on
 // every system; only this part differs: SDL2 audio on Linux (sound_output_sdl.cpp), waveOut on
-// Windows (sound_output_waveout.cpp).
+// Windows (sound_output_waveout.cpp), Web Audio in a web page (sound_output_webaudio.cpp), where
+// the page's own thread, which is also the program's, asks for the samples.
 #include <cstdint>
 
 // Implemented by the song logic: writes `frames` stereo frames (2 × frames samples) of the

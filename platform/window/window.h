@@ -3,11 +3,12 @@
 // keyboard buffer, the mouse pointer, a timer and a sleep. The demo uses the library only for
 // its window and paints the client area itself through GDI (GetDC on windowNativeHandle()).
 //
-// On Linux three back-ends implement this header: the real one on SDL2 (window_sdl.cpp), an
-// offscreen one for headless tests and tools (window_offscreen.cpp), linked in its place, and
-// one on Xlib for the screensaver (window_x11.cpp), which can also draw into a window that
-// another program owns. On Windows it is implemented on Win32 (window_win32.cpp). The key poll,
-// the timer and the sleep are written once for all of them (window_common.h).
+// Five back-ends implement this header, one linked into each program: on Linux the real one on
+// SDL2 (window_sdl.cpp), one on Xlib for the screensaver (window_x11.cpp), which can also draw
+// into a window that another program owns, and an offscreen one for headless tests and tools
+// (window_offscreen.cpp); on Windows one on Win32 (window_win32.cpp); in a web page one on its
+// canvas (window_web.cpp). The key poll, the timer and the sleep are written once for all of them
+// (window_common.h); what a back-end gives GDI's present is window_pixels.h.
 #include <cstddef>
 #include <cstdint>
 
@@ -39,9 +40,10 @@ void windowSetTitle(const char* title);
 // `id` is the window's native id, 0 the root window on X. The window is not changed: no input is
 // taken from it, its size is followed, and when it is destroyed the close key is put into the
 // keyboard buffer. On Xlib the frames go into that window itself; on Win32 into a child window
-// made to cover its client area, as Windows expects of a screensaver's preview. A process that
-// cannot reach the display is told so on stderr and ends with status 0; false, and nothing done,
-// when there is no such window or a window is open already. Xlib and Win32 back-ends only.
+// made to cover its client area, as Windows expects of a screensaver's preview; in a web page the
+// one window there is, id 0, is the page's viewport. A process that cannot reach the display is
+// told so on stderr and ends with status 0; false, and nothing done, when there is no such window
+// or a window is open already. Xlib, Win32 and web back-ends only.
 bool windowAttach(uint64_t id);
 
 // Opens a screensaver's window: borderless and topmost over the whole virtual screen (every

@@ -28,9 +28,10 @@ struct OffscreenWindow {
     std::vector<uint32_t> pixels;
     bool displayEnlarges = false;
     std::vector<uint32_t> frame;  // what the display enlarges
-    int32_t frameWidth = 0, frameHeight = 0;
+    ChannelOrder frameOrder = ChannelOrder::Bgrx;
     bool displaySharesMemory = false;
-    Surface sharedFrame{};  // the frame that the display reads where it lies
+    std::vector<Surface> displayMemory;  // what allocateDisplayPixels handed out
+    Surface displayed{};                 // the frame that lockDisplayFrame readied
     int64_t presents = 0;
     bool scriptedKeyGiven = false;
     double clock = 0;
@@ -64,6 +65,8 @@ void offscreenConfigure(const OffscreenScript& script) {
 void offscreenSetClock(double seconds) { state().clock = seconds; }
 
 void offscreenSetDisplayEnlarges(bool enlarges) { state().displayEnlarges = enlarges; }
+
+void offscreenSetDisplayChannelOrder(ChannelOrder order) { state().frameOrder = order; }
 
 void offscreenSetDisplaySharesMemory(bool shares) { state().displaySharesMemory = shares; }
 
@@ -161,6 +164,11 @@ void windowEnd(int32_t status) {
     _exit(status);
 }
 
+PixelRect clientAreaOf(HWND window) {
+    OffscreenWindow& s = state();
+    return s.open && window == handle() ? PixelRect{0, 0, s.width, s.height} : PixelRect{};
+}
+
 bool lockWindowPixels(HWND window, Surface* surface) {
     OffscreenWindow& s = state();
     if (!s.open || window != handle()) return false;
@@ -180,44 +188,51 @@ void unlockWindowPixels(HWND window) {
     if (s.open && window == handle()) notePresent(Surface{s.pixels.data(), s.width, s.height, s.width});
 }
 
-bool lockEnlargedWindowPixels(HWND window, int32_t width, int32_t height, PixelRect to, Surface* frame) {
-    OffscreenWindow& s = state();
-    bool wholeWindow = to.left == 0 && to.top == 0 && to.right == s.width && to.bottom == s.height;
-    if (!s.open || window != handle() || !s.displayEnlarges || !wholeWindow) return false;
-    // Sized once; the frame keeps its size from present to present.
-    s.frame.resize(size_t(width) * size_t(height));
-    s.frameWidth = width;
-    s.frameHeight = height;
-    *frame = Surface{s.frame.data(), width, height, width};
-    return true;
-}
-
-void unlockEnlargedWindowPixels(HWND window) {
-    OffscreenWindow& s = state();
-    if (s.open && window == handle()) notePresent(Surface{s.frame.data(), s.frameWidth, s.frameHeight, s.frameWidth});
-}
-
-void* allocateSharedPixels(int32_t width, int32_t height) {
+void* allocateDisplayPixels(int32_t width, int32_t height) {
     OffscreenWindow& s = state();
     if (!s.open || !s.displaySharesMemory) return nullptr;
     size_t bytes = size_t(width) * size_t(height) * 4;
-    void* memory = std::aligned_alloc(64, (bytes + 63) / 64 * 64);
-    if (memory) std::memset(memory, 0, bytes);
+    auto* memory = static_cast<uint32_t*>(std::aligned_alloc(64, (bytes + 63) / 64 * 64));
+    if (!memory) return nullptr;
+    std::memset(memory, 0, bytes);
+    s.displayMemory.push_back(Surface{memory, width, height, width});
     return memory;
 }
 
-void freeSharedPixels(void* pixels) { std::free(pixels); }
+void freeDisplayPixels(void* pixels) {
+    std::vector<Surface>& memory = state().displayMemory;
+    std::erase_if(memory, [&](const Surface& frame) { return frame.pixels == pixels; });
+    std::free(pixels);
+}
 
-bool lockSharedFrame(HWND window, const Surface& frame, PixelRect to) {
+// Whether `frame` is the whole of some memory from allocateDisplayPixels.
+static bool wholeDisplayMemory(const Surface& frame) {
+    for (const Surface& memory : state().displayMemory)
+        if (memory.pixels == frame.pixels)
+            return memory.width == frame.width && memory.height == frame.height && memory.stride == frame.stride;
+    return false;
+}
+
+// A display that shares memory shows a frame from it at the window's size, or at any size where it
+// enlarges; one that enlarges takes a frame of any other size at its own size.
+bool lockDisplayFrame(HWND window, const Surface& frame, DisplayFrame* into) {
     OffscreenWindow& s = state();
-    bool wholeWindow = to.left == 0 && to.top == 0 && to.right == s.width && to.bottom == s.height;
-    bool shown = s.displayEnlarges || (frame.width == s.width && frame.height == s.height);
-    if (!s.open || window != handle() || !s.displaySharesMemory || !wholeWindow || !shown) return false;
-    s.sharedFrame = frame;
+    if (!s.open || window != handle()) return false;
+    bool windowSize = frame.width == s.width && frame.height == s.height;
+    if (s.displaySharesMemory && wholeDisplayMemory(frame) && (windowSize || s.displayEnlarges)) {
+        s.displayed = frame;
+        *into = DisplayFrame{frame};
+        return true;
+    }
+    if (!s.displayEnlarges || windowSize) return false;
+    // Sized once; the frame keeps its size from present to present.
+    s.frame.resize(size_t(frame.width) * size_t(frame.height));
+    s.displayed = Surface{s.frame.data(), frame.width, frame.height, frame.width};
+    *into = DisplayFrame{s.displayed, s.frameOrder};
     return true;
 }
 
-void unlockSharedFrame(HWND window) {
+void unlockDisplayFrame(HWND window) {
     OffscreenWindow& s = state();
-    if (s.open && window == handle()) notePresent(s.sharedFrame);
+    if (s.open && window == handle()) notePresent(s.displayed);
 }

@@ -40,6 +40,10 @@ void offscreenResizeWindow(int32_t width, int32_t height);
 // of the client area. For the benchmarks, which measure what the demo's process spends then.
 void offscreenSetDisplayEnlarges(bool enlarges);
 
+// The channel order in which a display that enlarges takes a frame at its own size, as a web canvas
+// takes RGBA; a DIB section's by default.
+void offscreenSetDisplayChannelOrder(ChannelOrder order);
+
 // Makes the window's display read the pixels of DIB sections made from now on where they lie, as
 // X11's MIT-SHM lets the X server, or not (the default): a present of such a frame at the window's
 // size (or of any size, where the display enlarges) then shows the DIB section's own memory,

@@ -1,9 +1,8 @@
 // The window library on SDL2. Everything runs on the caller's thread: events are pumped in the
 // key poll and the sleep, and the client area is SDL's window surface, which GDI draws into.
-// When SDL's video driver is x11, a frame enlarged onto the whole window goes to the X server at
-// its own size instead, where the server can enlarge it (x11_enlarge.h), and a frame drawn in
-// memory that the server reads (a DIB section's, x11_shared_frames.h) goes from there, with no
-// copy.
+// When SDL's video driver is x11, the display's other ways, a frame shown from its own memory or
+// enlarged by the X server, are the X11 presenter's (x11_presenter.h), which this back-end gives
+// the X11 window under SDL's.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <spng.h>
@@ -14,8 +13,7 @@
 
 #include "platform/window/window_common.h"
 #include "platform/window/window_pixels.h"
-#include "platform/window/x11_enlarge.h"
-#include "platform/window/x11_shared_frames.h"
+#include "platform/window/x11_presenter.h"
 
 // The program's icon, a PNG file built into it (as a Windows program carries its icon).
 extern const unsigned char windowIconPng[];
@@ -33,8 +31,6 @@ struct SdlWindow {
     Window x11Window = 0;
     Visual* x11Visual = nullptr;
     int x11Depth = 0;
-    // The way the last frame went to the window, which a repaint takes again.
-    enum class Path : uint8_t { Surface, Enlarger, SharedFrame } shownBy = Path::Surface;
 };
 
 SdlWindow& state() {
@@ -42,44 +38,10 @@ SdlWindow& state() {
     return instance;
 }
 
-// The X11 display under SDL's window, and its X11 window as it is now; false for other video
-// drivers.
-struct X11Target {
-    Display* display = nullptr;
-    Window window = 0;
-    Visual* visual = nullptr;
-    int depth = 0;
-    int32_t width = 0, height = 0;
-};
-
-bool x11WindowOf(SDL_Window* window, X11Target* target) {
-    SdlWindow& s = state();
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    if (info.info.x11.window != s.x11Window) {
-        XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return false;
-        s.x11Window = info.info.x11.window;
-        s.x11Visual = attributes.visual;
-        s.x11Depth = attributes.depth;
-    }
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window, &width, &height);
-    *target = X11Target{info.info.x11.display, s.x11Window, s.x11Visual, s.x11Depth, width, height};
-    return true;
-}
-
 // Whether `window` is the open window.
 bool isOpenWindow(HWND window) {
     SdlWindow& s = state();
     return s.window && window == reinterpret_cast<HWND>(s.window);
-}
-
-// The X11 window under `window`, SDL's, when `to` is its whole client area.
-bool wholeX11Window(HWND window, PixelRect to, X11Target* target) {
-    return isOpenWindow(window) && x11WindowOf(state().window, target) && to.left == 0 && to.top == 0 &&
-           to.right == target->width && to.bottom == target->height;
 }
 
 // SDL's invisible video drivers count as a display only when the user asked for one.
@@ -178,9 +140,7 @@ void pumpWindowEvents() {
         else if (event.type == SDL_KEYDOWN) pushWindowKey(keyFor(event.key.keysym));
         else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
             // The window surface holds the last frame only when it went through the surface.
-            bool repainted = (s.shownBy == SdlWindow::Path::Enlarger && windowEnlarger().repaint(s.x11Window)) ||
-                             (s.shownBy == SdlWindow::Path::SharedFrame && sharedFrames().repaint(s.x11Window));
-            if (!repainted) SDL_UpdateWindowSurface(s.window);
+            if (!x11RepaintFrame(s.x11Window)) SDL_UpdateWindowSurface(s.window);
         }
     }
 }
@@ -259,12 +219,37 @@ void windowSetMousePointer(int32_t x, int32_t y, int32_t visibility, int32_t cli
 
 void windowEnd(int32_t status) {
     SdlWindow& s = state();
-    sharedFrames().release();
-    windowEnlarger().release();
+    x11ReleaseFrames();
     if (s.window) SDL_DestroyWindow(s.window);  // leaves full screen and restores the display mode
     s.window = nullptr;
     SDL_Quit();
     exitReportingObjects(status);
+}
+
+// The X11 window under SDL's as it is now; false for other video drivers.
+bool x11TargetOf(HWND window, X11Target* target) {
+    SdlWindow& s = state();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!isOpenWindow(window) || !SDL_GetWindowWMInfo(s.window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    if (info.info.x11.window != s.x11Window) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return false;
+        s.x11Window = info.info.x11.window;
+        s.x11Visual = attributes.visual;
+        s.x11Depth = attributes.depth;
+    }
+    int width = 0, height = 0;
+    SDL_GetWindowSize(s.window, &width, &height);
+    *target = X11Target{info.info.x11.display, s.x11Window, s.x11Visual, s.x11Depth, width, height};
+    return true;
+}
+
+PixelRect clientAreaOf(HWND window) {
+    int width = 0, height = 0;
+    if (isOpenWindow(window)) SDL_GetWindowSize(state().window, &width, &height);
+    return PixelRect{0, 0, width, height};
 }
 
 bool lockWindowPixels(HWND window, Surface* surface) {
@@ -294,36 +279,5 @@ void unlockWindowPixels(HWND window) {
                           screen->format->format, screen->pixels, screen->pitch);
     }
     SDL_UpdateWindowSurface(s.window);
-    s.shownBy = SdlWindow::Path::Surface;
-}
-
-bool lockEnlargedWindowPixels(HWND window, int32_t frameWidth, int32_t frameHeight, PixelRect to, Surface* frame) {
-    X11Target x{};
-    return wholeX11Window(window, to, &x) &&
-           windowEnlarger().lock(x.display, x.window, x.visual, x.width, x.height, frameWidth, frameHeight, frame);
-}
-
-void unlockEnlargedWindowPixels(HWND window) {
-    if (!isOpenWindow(window)) return;
-    windowEnlarger().present();
-    state().shownBy = SdlWindow::Path::Enlarger;
-}
-
-void* allocateSharedPixels(int32_t width, int32_t height) {
-    X11Target x{};
-    return x11WindowOf(state().window, &x) ? sharedFrames().allocate(x.display, width, height) : nullptr;
-}
-
-void freeSharedPixels(void* pixels) { sharedFrames().free(pixels); }
-
-bool lockSharedFrame(HWND window, const Surface& frame, PixelRect to) {
-    X11Target x{};
-    return wholeX11Window(window, to, &x) &&
-           sharedFrames().lock(x.display, x.window, x.visual, x.depth, x.width, x.height, frame);
-}
-
-void unlockSharedFrame(HWND window) {
-    if (!isOpenWindow(window)) return;
-    sharedFrames().present();
-    state().shownBy = SdlWindow::Path::SharedFrame;
+    x11ClientAreaShown();
 }

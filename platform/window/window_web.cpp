@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/blit_kernels.h"
 #include "platform/objects/object_table.h"
 #include "platform/window/window_common.h"
 #include "platform/window/window_pixels.h"
@@ -36,10 +37,10 @@ struct WebWindow {
     bool open = false;
     bool viewport = false;  // attached to the page's viewport, whose size it follows
     int32_t width = 0, height = 0;
-    // What the program draws into, XRGB, and the same pixels as the canvas takes them, RGBA.
-    std::vector<uint32_t> pixels;
-    std::vector<uint32_t> rgba;
-    int32_t pixelsWidth = 0, pixelsHeight = 0;
+    // What the canvas shows, in its channel order (RGBA), at its size; and for a present that the CPU
+    // copies, the client area's pixels in a DIB section's order, converted into it.
+    int32_t canvasWidth = 0, canvasHeight = 0;
+    std::vector<uint32_t> canvas, clientArea;
 };
 
 WebWindow& state() {
@@ -54,29 +55,22 @@ void followViewport() {
     if (s.viewport) deluge_window_viewport_size(&s.width, &s.height);
 }
 
-// The pixels resized only when the size they must have changes: a frame loop at one size
-// allocates nothing.
-Surface pixelsOf(int32_t width, int32_t height) {
+// The canvas's pixels at `width` × `height`, resized only when the size changes: a frame loop at
+// one size allocates nothing.
+Surface canvasOf(int32_t width, int32_t height) {
     WebWindow& s = state();
-    if (width != s.pixelsWidth || height != s.pixelsHeight) {
-        s.pixels.assign(size_t(width) * size_t(height), 0);
-        s.rgba.assign(s.pixels.size(), 0);
-        s.pixelsWidth = width;
-        s.pixelsHeight = height;
+    if (width != s.canvasWidth || height != s.canvasHeight) {
+        s.canvas.assign(size_t(width) * size_t(height), 0);
+        s.clientArea.clear();
+        s.canvasWidth = width;
+        s.canvasHeight = height;
     }
-    return Surface{s.pixels.data(), width, height, width};
+    return Surface{s.canvas.data(), width, height, width};
 }
 
-// XRGB words (blue in the low byte) to the canvas's bytes, red first, opaque.
 void present() {
     WebWindow& s = state();
-    const uint32_t* from = s.pixels.data();
-    uint32_t* to = s.rgba.data();
-    for (size_t i = 0, n = s.pixels.size(); i < n; ++i) {
-        uint32_t p = from[i];
-        to[i] = 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-    }
-    deluge_window_present(s.rgba.data(), s.pixelsWidth, s.pixelsHeight);
+    deluge_window_present(s.canvas.data(), s.canvasWidth, s.canvasHeight);
 }
 
 bool isOpenWindow(HWND window) { return state().open && window == handle(); }
@@ -154,35 +148,41 @@ void windowEnd(int32_t status) {
     std::exit(status);
 }
 
+PixelRect clientAreaOf(HWND window) {
+    WebWindow& s = state();
+    return isOpenWindow(window) ? PixelRect{0, 0, s.width, s.height} : PixelRect{};
+}
+
 bool lockWindowPixels(HWND window, Surface* surface) {
     if (!isOpenWindow(window)) return false;
     WebWindow& s = state();
-    *surface = pixelsOf(s.width, s.height);
+    Surface canvas = canvasOf(s.width, s.height);
+    s.clientArea.resize(s.canvas.size());
+    *surface = Surface{s.clientArea.data(), canvas.width, canvas.height, canvas.width};
     return true;
 }
 
 void unlockWindowPixels(HWND window) {
-    if (isOpenWindow(window)) present();
+    if (!isOpenWindow(window)) return;
+    WebWindow& s = state();
+    rgbaRow(s.canvas.data(), s.clientArea.data(), int32_t(s.canvas.size()));
+    present();
 }
 
-bool lockEnlargedWindowPixels(HWND window, int32_t width, int32_t height, PixelRect to, Surface* frame) {
+// The canvas takes a frame through a copy into its own pixels: DIB sections live in ordinary
+// memory.
+void* allocateDisplayPixels(int32_t, int32_t) { return nullptr; }
+
+void freeDisplayPixels(void*) {}
+
+// The canvas takes any whole frame at its own size, in its channel order, and the browser enlarges
+// it to the client area.
+bool lockDisplayFrame(HWND window, const Surface& frame, DisplayFrame* into) {
     if (!isOpenWindow(window)) return false;
-    WebWindow& s = state();
-    if (to.left != 0 || to.top != 0 || to.right != s.width || to.bottom != s.height) return false;
-    *frame = pixelsOf(width, height);
+    *into = DisplayFrame{canvasOf(frame.width, frame.height), ChannelOrder::Rgba};
     return true;
 }
 
-void unlockEnlargedWindowPixels(HWND window) {
+void unlockDisplayFrame(HWND window) {
     if (isOpenWindow(window)) present();
 }
-
-// The canvas takes a frame through a copy into its own pixels, in its own channel order: DIB
-// sections live in ordinary memory, and every present copies.
-void* allocateSharedPixels(int32_t, int32_t) { return nullptr; }
-
-void freeSharedPixels(void*) {}
-
-bool lockSharedFrame(HWND, const Surface&, PixelRect) { return false; }
-
-void unlockSharedFrame(HWND) {}

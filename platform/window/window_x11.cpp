@@ -2,9 +2,8 @@
 // owns (a screensaver daemon's, the root window, any window by its id) or into a resizable
 // window of its own. The client area's pixels are an XImage, put on the window with
 // XShmPutImage where the server offers shared memory and with XPutImage where it does not
-// (x11_shared_memory.h). A frame enlarged onto the whole window goes to the server at its own
-// size instead, where the server can enlarge it (x11_enlarge.h); a frame drawn in memory that the
-// server reads (a DIB section's, x11_shared_frames.h) goes from there, with no copy.
+// (x11_shared_memory.h). The display's other ways, a frame shown from its own memory or enlarged
+// by the server, are the X11 presenter's (x11_presenter.h), which this back-end gives its window.
 //
 // It never grabs the keyboard or the pointer and never changes the pointer: in another client's
 // window it asks only for structure and exposure events (size changes, destruction, parts to
@@ -20,8 +19,7 @@
 
 #include "platform/window/window_common.h"
 #include "platform/window/window_pixels.h"
-#include "platform/window/x11_enlarge.h"
-#include "platform/window/x11_shared_frames.h"
+#include "platform/window/x11_presenter.h"
 #include "platform/window/x11_shared_memory.h"
 
 namespace {
@@ -46,8 +44,6 @@ struct X11Window {
     bool direct = false;
     int32_t imageWidth = 0, imageHeight = 0;
     std::vector<uint32_t> staging;
-    // The way the last frame went to the window, which a repaint takes again.
-    enum class Path : uint8_t { Image, Enlarger, SharedFrame } shownBy = Path::Image;
 };
 
 X11Window& state() {
@@ -60,7 +56,7 @@ HWND handle() { return reinterpret_cast<HWND>(&state()); }
 // The window was destroyed: whatever the server held on it went with it.
 void markGone() {
     state().gone = true;
-    windowEnlarger().forgetWindow();
+    x11ForgetWindow();
 }
 
 // Errors of requests outside a trap (x11_shared_memory.h): a BadWindow or BadDrawable on our
@@ -145,26 +141,13 @@ void putFrame() {
 // Shows the last frame again where the window was uncovered.
 void repaint() {
     X11Window& s = state();
-    if (s.gone) return;
-    switch (s.shownBy) {
-    case X11Window::Path::Image:
-        if (s.image.image) putFrame();
-        break;
-    case X11Window::Path::Enlarger: windowEnlarger().repaint(s.window); break;
-    case X11Window::Path::SharedFrame: sharedFrames().repaint(s.window); break;
-    }
+    if (!s.gone && !x11RepaintFrame(s.window) && s.image.image) putFrame();
 }
 
 // Whether `window` is the open window, still there to draw on.
 bool drawable(HWND window) {
     X11Window& s = state();
     return s.open && window == handle() && !s.gone;
-}
-
-// Whether `to` is the whole client area of `window`, which is drawable.
-bool wholeWindow(HWND window, PixelRect to) {
-    X11Window& s = state();
-    return drawable(window) && to.left == 0 && to.top == 0 && to.right == s.width && to.bottom == s.height;
 }
 
 }  // namespace
@@ -290,8 +273,7 @@ void windowSetMousePointer(int32_t, int32_t, int32_t, int32_t) {
 void windowEnd(int32_t status) {
     X11Window& s = state();
     if (s.display) {
-        sharedFrames().release();
-        windowEnlarger().release();
+        x11ReleaseFrames();
         freeImage(s.display, &s.image);
         if (s.gc) XFreeGC(s.display, s.gc);
         if (s.own && s.window) XDestroyWindow(s.display, s.window);
@@ -300,6 +282,18 @@ void windowEnd(int32_t status) {
     }
     s = X11Window{};
     exitReportingObjects(status);
+}
+
+bool x11TargetOf(HWND window, X11Target* target) {
+    X11Window& s = state();
+    if (!drawable(window)) return false;
+    *target = X11Target{s.display, s.window, s.visual, s.depth, s.width, s.height};
+    return true;
+}
+
+PixelRect clientAreaOf(HWND window) {
+    X11Window& s = state();
+    return drawable(window) ? PixelRect{0, 0, s.width, s.height} : PixelRect{};
 }
 
 bool lockWindowPixels(HWND window, Surface* surface) {
@@ -347,36 +341,5 @@ void unlockWindowPixels(HWND window) {
         }
     }
     putFrame();
-    s.shownBy = X11Window::Path::Image;
-}
-
-bool lockEnlargedWindowPixels(HWND window, int32_t frameWidth, int32_t frameHeight, PixelRect to, Surface* frame) {
-    X11Window& s = state();
-    return wholeWindow(window, to) &&
-           windowEnlarger().lock(s.display, s.window, s.visual, s.width, s.height, frameWidth, frameHeight, frame);
-}
-
-void unlockEnlargedWindowPixels(HWND window) {
-    if (!drawable(window)) return;
-    windowEnlarger().present();
-    state().shownBy = X11Window::Path::Enlarger;
-}
-
-void* allocateSharedPixels(int32_t width, int32_t height) {
-    X11Window& s = state();
-    return s.open ? sharedFrames().allocate(s.display, width, height) : nullptr;
-}
-
-void freeSharedPixels(void* pixels) { sharedFrames().free(pixels); }
-
-bool lockSharedFrame(HWND window, const Surface& frame, PixelRect to) {
-    X11Window& s = state();
-    return wholeWindow(window, to) &&
-           sharedFrames().lock(s.display, s.window, s.visual, s.depth, s.width, s.height, frame);
-}
-
-void unlockSharedFrame(HWND window) {
-    if (!drawable(window)) return;
-    sharedFrames().present();
-    state().shownBy = X11Window::Path::SharedFrame;
+    x11ClientAreaShown();
 }

@@ -220,8 +220,3 @@ void X11Enlarger::release() {
     freeWindowPicture();
     freeFramePixmap();
 }
-
-X11Enlarger& windowEnlarger() {
-    static X11Enlarger instance;
-    return instance;
-}

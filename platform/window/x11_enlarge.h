@@ -3,8 +3,8 @@
 // the server at its own size into a pixmap (one in shared memory where the server offers MIT-SHM
 // pixmaps, else put through a shared image or the connection), or it lies already in a segment
 // that the server reads (a DIB section's, x11_shared_frames.h), and a composite with a scaling
-// transform and nearest sampling fills the window. Both Xlib window back-ends use it: the
-// screensaver's own and SDL's when its video driver is x11.
+// transform and nearest sampling fills the window. The X11 presenter (x11_presenter.h) holds the
+// process's one.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrender.h>
 
@@ -94,6 +94,3 @@ private:
     int32_t frameWidth_ = 0, frameHeight_ = 0;
     XFixed xStep_ = 0, yStep_ = 0;  // the frame picture's transform
 };
-
-// The enlarger of the process's one window, which both back-ends use.
-X11Enlarger& windowEnlarger();

@@ -94,8 +94,3 @@ void X11SharedFrames::release() {
     gc_ = nullptr;
     gcWindow_ = 0;
 }
-
-X11SharedFrames& sharedFrames() {
-    static X11SharedFrames instance(windowEnlarger());
-    return instance;
-}

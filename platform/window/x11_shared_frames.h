@@ -2,7 +2,7 @@
 // DIB sections whose memory the X server reads where it lies: each in a segment of shared memory
 // (MIT-SHM) that the server has attached, so that a frame drawn there goes to a window without a
 // copy, put as it is (XShmPutImage) or enlarged by the server from a pixmap over the segment
-// (x11_enlarge.h). Both Xlib window back-ends hand out their DIB sections' memory from here.
+// (x11_enlarge.h). The X11 presenter (x11_presenter.h) holds the process's one.
 #include <X11/Xlib.h>
 
 #include <cstdint>
@@ -70,6 +70,3 @@ private:
     Window gcWindow_ = 0;
     Shown next_, last_;
 };
-
-// The shared frames of the process's display, which both back-ends use, with its enlarger.
-X11SharedFrames& sharedFrames();
