@@ -2,8 +2,8 @@
 # Faults that the real demo binary must survive on a virtual X display (Xvfb): each case ends
 # with status 0 and, in full screen, leaves the screen as it was.
 #
-#   scripts/fault-test CASE [RUN_DIR [OUT_DIR [DOUBLE_DIR]]]
-#   scripts/fault-test --list
+#   tests/drivers/fault.sh CASE [RUN_DIR [OUT_DIR [DOUBLE_DIR]]]
+#   tests/drivers/fault.sh --list
 #
 # CASE is one of the functions case_CASE below (--list prints them; CTest runs each as
 # fault.CASE). RUN_DIR is the built working folder (default build/run); every case runs in a
@@ -11,14 +11,14 @@
 # RUN_DIR named e2e), DOUBLE_DIR the recording doubles of the sound library (default
 # build/tests/double).
 set -uo pipefail
-source "$(dirname "$0")/../tests/harness/deluge-harness.sh"
+source "$(dirname "$0")/../harness/deluge-harness.sh"
 
 driver_arguments 'CASE|--list [RUN_DIR [OUT_DIR [DOUBLE_DIR]]]' "$@"
 folder_argument built_run_dir "${2:-$repo_dir/build/run}"
 out_dir=${3:-$(dirname "$built_run_dir")/e2e}
 double_dir=${4:-$(dirname "$built_run_dir")/tests/double}
 run_dir=$built_run_dir
-census_tool=$(dirname "$built_run_dir")/tests/png-census
+test_tools=$(dirname "$built_run_dir")/tests
 
 # --- helpers -------------------------------------------------------------------------------
 
@@ -154,7 +154,7 @@ case_fmod_directory() {
   start_deluge
   wait_window ERROR 15
   [ -z "$(window_id Question)" ] || fail "the question was asked with a folder as fmod.dll"
-  send_key "$found_window" Return "the box"
+  answer_box ERROR Return
   expect_clean_exit 3 "the box was answered"
   [ ! -e "$work/audio.raw" ] || fail "a sound output was opened"
 }
@@ -307,8 +307,7 @@ case_minimised() {
   xdotool windowactivate "$main_window" >>"$work/xdotool.log" 2>&1
   wait_map_state "$main_window" IsViewable
   sleep 0.5
-  screenshot "$file" -id "$main_window"
-  check_frame "$file" 1 800x500
+  check_screenshot "$file" native 1 800x500 shown -id "$main_window"
   end_by_key "$main_window" 3 "the restored window"
 }
 
