@@ -24,52 +24,59 @@ bool isTrail(const std::uint8_t* p) { return p[1] >= 0x60 && p[1] > p[0] + 0x30 
 // A head's bright, slightly green white.
 bool isHead(const std::uint8_t* p) { return p[0] > 0xC0 && p[1] > 0xE0 && p[2] > 0xC0; }
 
+// 256 streams fall whatever the frame's size, so how much of it their heads light depends on
+// the size. On frames of this many pixels and more (the demo's window and screens, the
+// screensaver's, the pages' canvases down to 341 x 256, Wine's at scale 4) they light under 3%
+// of the frame, more meaning one washed out; on smaller ones (the screensaver in a small window,
+// its preview) they crowd and light 3% or more, fewer meaning the old frame cut down rather
+// than the rain made anew at the new size.
+constexpr long crowdedBelow = 40000;
+
 constexpr Profile profiles[] = {
     // The demo, the screensaver and the frame tool natively: the window, full screen, the
-    // screensaver's windows and screens of 683 x 384 frame pixels and up.
+    // screensaver's windows and screens. The hatch shows through between the trails on two
+    // fifths of its places and more; the label's text lights 10 to 20 of its pixels.
     {.name = "native",
      .renderer = Renderer::Native,
      .labelLight = 5,
      .labelColour = true,
-     .density = Profile::Density::Sparse,
      .hatch = {2, 5},
      .hatchOfFrame = false,
      .tornRow = false,
      .heads = 20,
      .trailsOneIn = 200},
-    // The screensaver in a small window (160 x 100 frame pixels): the streams crowd, covering
-    // much of the hatch, which need only show on its pattern.
+    // The screensaver natively in a small window (160 x 100 frame pixels), where the streams
+    // crowd and cover all but a few percent of the hatch: it need only show, on its pattern.
     {.name = "small",
      .renderer = Renderer::Native,
      .labelLight = 5,
      .labelColour = true,
-     .density = Profile::Density::Dense,
      .hatch = {0, 1},
      .hatchOfFrame = false,
      .tornRow = false,
      .heads = 20,
      .trailsOneIn = 200},
     // The Windows build under Wine: the demo's window, the screensaver's screens and its
-    // preview. The label's text has some 70 light frame pixels there, a head crossing its
-    // rectangle a few; Wine's heads light fewer pixels and its trails none, leaving more of the
-    // hatch to be covered by the heads alone.
+    // preview. Wine's GDI+ draws no trails, so the hatch shows on nearly all its places; the
+    // heads are thin anti-aliased strokes, a few hundred light pixels; the label's text lights
+    // some 70 pixels of its rectangle, a head crossing it a few.
     {.name = "wine",
      .renderer = Renderer::Wine,
      .labelLight = 30,
      .labelColour = false,
-     .density = Profile::Density::Sparse,
-     .hatch = {1, 5},
+     .hatch = {2, 5},
      .hatchOfFrame = false,
      .tornRow = true,
      .heads = 200,
      .trailsOneIn = 0},
-    // The web pages' canvas, as its own pixels or as the page shows it at a whole scale: the
-    // demo's page and the wallpaper's at scale 2 and 3.
+    // A web page's canvas, as its own pixels or as the page shows it at a whole scale: the demo's
+    // page, and the wallpaper's at any size and scale. Its layers can be as small as 341 x 256
+    // (scale 3), where the trails cover more of the hatch: it shows on at least a sixteenth of
+    // the frame, a quarter of its places.
     {.name = "web",
      .renderer = Renderer::Native,
      .labelLight = 5,
      .labelColour = true,
-     .density = Profile::Density::Sparse,
      .hatch = {1, 16},
      .hatchOfFrame = true,
      .tornRow = false,
@@ -208,13 +215,14 @@ Verdict judge(const Census& c, const Facts& facts, const Profile& profile) {
   }
 
   const bool sparse = c.lightOutside * 100 < c.outside * 3;
-  if (profile.density == Profile::Density::Sparse && !sparse)
-    return {"washed-out", format("the frame is washed out: %ld of the %ld pixels outside the label are light (3%% at most)",
-                                 c.lightOutside, c.outside)};
-  if (profile.density == Profile::Density::Dense && sparse)
-    return {"dense", format("the rain is as sparse as in a large frame (%ld of %ld pixels light, 3%% at least): "
-                            "not made anew at this size",
-                            c.lightOutside, c.outside)};
+  if (c.framePixels >= crowdedBelow && !sparse)
+    return {"washed-out", format("the frame is washed out: %ld of the %ld pixels outside the label are light (under "
+                                 "3%% expected on a frame of %ld pixels)",
+                                 c.lightOutside, c.outside, c.framePixels)};
+  if (c.framePixels < crowdedBelow && sparse)
+    return {"dense", format("the rain is as sparse as on a large frame: %ld of the %ld pixels outside the label are "
+                            "light (3%% or more expected on a frame of %ld pixels): not made anew at this size",
+                            c.lightOutside, c.outside, c.framePixels)};
 
   const long heads = profile.renderer == Renderer::Wine ? c.lightOutside : c.heads;
   if (heads < profile.heads)

@@ -66,10 +66,6 @@ struct Profile {
   // The native renderer draws the label in near white and the heads tinted green, so the label
   // is told by its colour: shown, at least 5 frame pixels of it; hidden, none.
   bool labelColour;
-  // 256 streams fall whatever the frame's size. On a large frame their heads light a few
-  // percent of it at most, more meaning a frame washed out; on a small one they crowd, and
-  // fewer means the old frame cut down rather than the rain made anew at the new size.
-  enum class Density { Sparse, Dense } density;
   // The hatch shows on at least this share of its places (part in whole), or of the whole
   // frame's pixels where hatchOfFrame; a part of 0 asks for some.
   struct Share {
@@ -93,8 +89,9 @@ const Profile* findProfile(std::string_view name);
 // The profiles' names, separated by '|', for a usage line.
 std::string profileNames();
 
-// The first criterion of the profile that the census fails: its name (size, label, washed-out,
-// dense, hatch, hatch-pattern, blocks, heads, trails) and a sentence saying what is wrong.
+// The first criterion of the profile that the census fails: its name (size, blocks,
+// hatch-pattern, hatch, label, washed-out or dense, heads, trails) and a sentence saying what is
+// wrong.
 // Both empty when the frame passes.
 struct Verdict {
   std::string criterion;

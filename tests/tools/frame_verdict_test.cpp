@@ -13,9 +13,11 @@ using verdict::Label;
 using verdict::Renderer;
 
 struct Image {
-  int width, height, scale;
+  int frameWidth, frameHeight, scale, width, height;
   std::vector<std::uint8_t> rgb;
-  Image(int w, int h, int s = 1) : width(w * s), height(h * s), scale(s), rgb(static_cast<std::size_t>(w) * h * s * s * 3, 0) {}
+  Image(int w, int h, int s = 1)
+      : frameWidth(w), frameHeight(h), scale(s), width(w * s), height(h * s),
+        rgb(static_cast<std::size_t>(w) * h * s * s * 3, 0) {}
   void setPixel(int x, int y, std::uint32_t colour) {
     std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
     p[0] = colour >> 16, p[1] = colour >> 8 & 0xFF, p[2] = colour & 0xFF;
@@ -25,6 +27,10 @@ struct Image {
     for (int dy = 0; dy < scale; ++dy)
       for (int dx = 0; dx < scale; ++dx) setPixel(scale * x + dx, scale * y + dy, colour);
   }
+  std::uint32_t at(int x, int y) const {
+    const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y * scale) * width + x * scale) * 3];
+    return static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
+  }
 };
 
 constexpr std::uint32_t hatch = 0x003500, label = 0xF8F8F8, head = 0xE8FFE8, trail = 0x20A020, highlight = 0xFFD0D0;
@@ -32,19 +38,31 @@ constexpr std::uint32_t hatch = 0x003500, label = 0xF8F8F8, head = 0xE8FFE8, tra
 bool isPlace(int x, int y) { return (y % 2 == 0 && x % 4 == 0) || (y % 2 == 1 && x % 4 == 2); }
 bool inLabel(int x, int y) { return x >= 2 && x < 30 && y >= 2 && y < 15; }
 
-// A 160 x 100 frame of the rain as the profiles expect it: the hatch on every place, the label
-// (40 pixels of its colour), trails and heads off the places. `heads` sets how crowded it is:
-// 250 head pixels are a sparse rain, 1200 a dense one.
-Image rainFrame(int scale, int heads) {
-  Image frame(160, 100, scale);
-  for (int y = 0; y < 100; ++y)
-    for (int x = 0; x < 160; ++x)
+// A frame of the rain as the profiles expect it: the hatch on every place, the label (40 pixels
+// of its colour), 400 trail pixels and then the heads, off the places, from row 20 down. On the
+// large frame (256 x 160, 40,960 pixels) 250 heads are a sparse rain; the small one (160 x 100)
+// wants a crowded one, 1200 heads.
+Image rainFrame(int width, int height, int scale, int heads) {
+  Image frame(width, height, scale);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
       if (isPlace(x, y) && !inLabel(x, y)) frame.set(x, y, hatch);
   for (int i = 0; i < 40; ++i) frame.set(4 + i % 20, 6 + i / 20 * 4, label);
   int placed = 0;
-  for (int y = 20; y < 100 && placed < heads + 400; ++y)
-    for (int x = 1; x < 160 && placed < heads + 400; x += 2, ++placed) frame.set(x, y, placed < 400 ? trail : head);
+  for (int y = 20; y < height && placed < heads + 400; ++y)
+    for (int x = 1; x < width && placed < heads + 400; x += 2, ++placed) frame.set(x, y, placed < 400 ? trail : head);
   return frame;
+}
+Image largeFrame(int scale = 1) { return rainFrame(256, 160, scale, 250); }
+Image smallFrame(int scale = 2) { return rainFrame(160, 100, scale, 1200); }
+
+// Every frame pixel off the label for which `keep` is false, on a place, made black.
+template <typename Keep>
+void clearPlaces(Image& f, Keep keep) {
+  int place = 0;
+  for (int y = 0; y < f.frameHeight; ++y)
+    for (int x = 0; x < f.frameWidth; ++x)
+      if (isPlace(x, y) && !inLabel(x, y) && !keep(place++)) f.set(x, y, 0);
 }
 
 std::filesystem::path writePng(const Image& image, const std::string& name) {
@@ -165,15 +183,11 @@ TEST(FrameVerdict, ColourClassesByRenderer) {
 
 // What a test does to a frame of the rain.
 void none(Image&) {}
-void thinHatch(Image& f) {  // the hatch on about one place in ten
-  for (int y = 0; y < 100; ++y)
-    for (int x = 0; x < 160; ++x)
-      if (isPlace(x, y) && !inLabel(x, y) && (x + y) % 10 != 0) f.set(x, y, 0);
+void thinHatch(Image& f) {  // the hatch on one place in ten
+  clearPlaces(f, [](int place) { return place % 10 == 0; });
 }
 void noHatch(Image& f) {
-  for (int y = 0; y < 100; ++y)
-    for (int x = 0; x < 160; ++x)
-      if (isPlace(x, y) && !inLabel(x, y)) f.set(x, y, 0);
+  clearPlaces(f, [](int) { return false; });
 }
 void noLabel(Image& f) {
   for (int y = 2; y < 15; ++y)
@@ -186,18 +200,18 @@ void labelColourCrossing(Image& f) {  // no label, but a head over a highlight t
   noLabel(f);
   f.set(20, 12, highlight | head);
 }
-void noTrails(Image& f) {  // the heads alone, 320 of them
-  for (int y = 20; y < 100; ++y)
-    for (int x = 1; x < 160; x += 2) f.set(x, y, y >= 96 ? head : 0);
+void noTrails(Image& f) {  // the heads alone, on the last rows
+  for (int y = 20; y < f.frameHeight; ++y)
+    for (int x = 1; x < f.frameWidth; x += 2) f.set(x, y, y >= f.frameHeight - 3 ? head : 0);
 }
 void noHeads(Image& f) {
-  for (int y = 20; y < 100; ++y)
-    for (int x = 1; x < 160; x += 2)
-      if (f.rgb[(static_cast<std::size_t>(y * f.scale) * f.width + x * f.scale) * 3] == (head >> 16)) f.set(x, y, 0);
+  for (int y = 20; y < f.frameHeight; ++y)
+    for (int x = 1; x < f.frameWidth; x += 2)
+      if (f.at(x, y) == head) f.set(x, y, 0);
 }
-void crowded(Image& f) {  // over 3,000 more heads
-  for (int y = 60; y < 100; ++y)
-    for (int x = 3; x < 160; x += 2) f.set(x, y, head);
+void crowded(Image& f) {  // heads on every other pixel of the lower half's rows
+  for (int y = f.frameHeight / 2; y < f.frameHeight; ++y)
+    for (int x = 3; x < f.frameWidth; x += 2) f.set(x, y, head);
 }
 void offPattern(Image& f) { f.set(1, 50, hatch); }
 void unevenBlock(Image& f) { f.setPixel(f.width - 1, f.height - 1, 0x010101); }
@@ -211,83 +225,82 @@ TEST(FrameVerdict, EachProfileNamesTheCriterionAFrameFails) {
   using Damage = void (*)(Image&);
   struct Case {
     const char* profile;
-    int scale, heads;
+    bool small;
+    int scale;
     Label label;
     Damage damage;
     const char* criterion;
   } cases[] = {
-      {"native", 1, 250, Label::Shown, none, ""},
-      {"native", 2, 250, Label::Shown, none, ""},
-      {"native", 2, 250, Label::Shown, thinHatch, "hatch"},
-      {"native", 1, 250, Label::Shown, offPattern, "hatch-pattern"},
-      {"native", 1, 250, Label::Shown, noLabel, "label"},
-      {"native", 1, 250, Label::Shown, headColouredLabel, "label"},
-      {"native", 1, 250, Label::Hidden, none, "label"},
-      {"native", 1, 250, Label::Hidden, noLabel, ""},
-      {"native", 1, 250, Label::Hidden, labelColourCrossing, "label"},
-      {"native", 1, 250, Label::Any, noLabel, ""},
-      {"native", 1, 250, Label::Shown, crowded, "washed-out"},
-      {"native", 1, 250, Label::Shown, noHeads, "heads"},
-      {"native", 1, 250, Label::Shown, noTrails, "trails"},
-      {"native", 2, 250, Label::Shown, unevenBlock, "blocks"},
-      {"native", 2, 250, Label::Shown, tornRow, "blocks"},
-      {"small", 2, 1200, Label::Shown, none, ""},
-      {"small", 2, 1200, Label::Shown, thinHatch, ""},
-      {"small", 2, 1200, Label::Shown, noHatch, "hatch"},
-      {"small", 2, 250, Label::Shown, none, "dense"},
-      {"small", 2, 1200, Label::Shown, noLabel, "label"},
-      {"wine", 1, 250, Label::Shown, none, ""},
-      {"wine", 2, 250, Label::Shown, tornRow, ""},
-      {"wine", 2, 250, Label::Shown, unevenBlock, ""},
-      {"wine", 1, 250, Label::Shown, thinHatch, "hatch"},
-      {"wine", 1, 250, Label::Shown, headColouredLabel, ""},
-      {"wine", 1, 250, Label::Shown, noLabel, "label"},
-      {"wine", 1, 250, Label::Hidden, noLabel, ""},
-      {"wine", 1, 250, Label::Hidden, none, "label"},
-      {"wine", 1, 250, Label::Shown, noHeads, "heads"},
-      {"wine", 1, 250, Label::Shown, noTrails, ""},
-      {"wine", 1, 250, Label::Shown, crowded, "washed-out"},
-      {"web", 1, 250, Label::Shown, none, ""},
-      {"web", 1, 250, Label::Shown, thinHatch, "hatch"},
-      {"web", 1, 250, Label::Shown, noTrails, "trails"},
-      {"web", 1, 250, Label::Shown, noHeads, "heads"},
-      {"web", 1, 250, Label::Hidden, labelColourCrossing, "label"},
+      {"native", false, 1, Label::Shown, none, ""},
+      {"native", false, 2, Label::Shown, none, ""},
+      {"native", false, 2, Label::Shown, thinHatch, "hatch"},
+      {"native", false, 1, Label::Shown, offPattern, "hatch-pattern"},
+      {"native", false, 1, Label::Shown, noLabel, "label"},
+      {"native", false, 1, Label::Shown, headColouredLabel, "label"},
+      {"native", false, 1, Label::Hidden, none, "label"},
+      {"native", false, 1, Label::Hidden, noLabel, ""},
+      {"native", false, 1, Label::Hidden, labelColourCrossing, "label"},
+      {"native", false, 1, Label::Any, noLabel, ""},
+      {"native", false, 1, Label::Shown, crowded, "washed-out"},
+      {"native", false, 1, Label::Shown, noHeads, "heads"},
+      {"native", false, 1, Label::Shown, noTrails, "trails"},
+      {"native", false, 2, Label::Shown, unevenBlock, "blocks"},
+      {"native", false, 2, Label::Shown, tornRow, "blocks"},
+      {"native", true, 2, Label::Shown, thinHatch, "hatch"},
+      {"small", true, 2, Label::Shown, none, ""},
+      {"small", true, 2, Label::Shown, thinHatch, ""},
+      {"small", true, 2, Label::Shown, noHatch, "hatch"},
+      {"small", true, 2, Label::Shown, noHeads, "dense"},
+      {"small", true, 2, Label::Shown, noLabel, "label"},
+      {"wine", false, 1, Label::Shown, none, ""},
+      {"wine", false, 2, Label::Shown, tornRow, ""},
+      {"wine", false, 2, Label::Shown, unevenBlock, ""},
+      {"wine", false, 1, Label::Shown, thinHatch, "hatch"},
+      {"wine", false, 1, Label::Shown, headColouredLabel, ""},
+      {"wine", false, 1, Label::Shown, noLabel, "label"},
+      {"wine", false, 1, Label::Hidden, noLabel, ""},
+      {"wine", false, 1, Label::Hidden, none, "label"},
+      {"wine", false, 1, Label::Shown, noHeads, "heads"},
+      {"wine", false, 1, Label::Shown, noTrails, ""},
+      {"wine", false, 1, Label::Shown, crowded, "washed-out"},
+      {"wine", true, 1, Label::Shown, none, ""},
+      {"web", false, 1, Label::Shown, none, ""},
+      {"web", false, 1, Label::Shown, thinHatch, "hatch"},
+      {"web", false, 1, Label::Shown, noTrails, "trails"},
+      {"web", false, 1, Label::Shown, noHeads, "heads"},
+      {"web", false, 1, Label::Hidden, labelColourCrossing, "label"},
   };
   for (const Case& k : cases) {
-    Image frame = rainFrame(k.scale, k.heads);
+    Image frame = k.small ? smallFrame(k.scale) : largeFrame(k.scale);
     k.damage(frame);
     const verdict::Verdict result = judge(frame, k.profile, k.label);
-    EXPECT_EQ(result.criterion, k.criterion) << k.profile << " at scale " << k.scale << ": " << result.reason;
+    EXPECT_EQ(result.criterion, k.criterion)
+        << k.profile << (k.small ? " small" : " large") << " at scale " << k.scale << ": " << result.reason;
   }
 }
 
-// The hatch's share separates the profiles: two fifths of the places natively, one fifth under
-// Wine, a sixteenth of the whole frame on a page, any natively in a small window.
+// The hatch's share separates the profiles: two fifths of its places natively and under Wine, a
+// sixteenth of the whole frame on a page, any in a small window.
 TEST(FrameVerdict, HatchShareByProfile) {
   struct Case {
     int placesKept;  // the hatch kept on one place in this many
     bool native, wine, web, small;
-  } cases[] = {{2, true, true, true, true}, {3, false, true, true, true}, {5, false, true, false, true},
-               {6, false, false, false, true}};
+  } cases[] = {{2, true, true, true, true}, {3, false, false, true, true}, {5, false, false, false, true}};
   for (const Case& k : cases) {
-    Image frame = rainFrame(1, 250);
-    int place = 0;
-    for (int y = 0; y < 100; ++y)
-      for (int x = 0; x < 160; ++x)
-        if (isPlace(x, y) && !inLabel(x, y) && place++ % k.placesKept != 0) frame.set(x, y, 0);
-    EXPECT_EQ(judge(frame, "native").criterion.empty(), k.native) << k.placesKept;
-    EXPECT_EQ(judge(frame, "wine").criterion.empty(), k.wine) << k.placesKept;
-    EXPECT_EQ(judge(frame, "web").criterion.empty(), k.web) << k.placesKept;
-    Image dense = frame;
-    crowded(dense);
-    EXPECT_EQ(judge(dense, "small").criterion.empty(), k.small) << k.placesKept;
+    Image large = largeFrame(), small = smallFrame();
+    clearPlaces(large, [&](int place) { return place % k.placesKept == 0; });
+    clearPlaces(small, [&](int place) { return place % k.placesKept == 0; });
+    EXPECT_EQ(judge(large, "native").passes(), k.native) << k.placesKept;
+    EXPECT_EQ(judge(large, "wine").passes(), k.wine) << k.placesKept;
+    EXPECT_EQ(judge(large, "web").passes(), k.web) << k.placesKept;
+    EXPECT_EQ(judge(small, "small").passes(), k.small) << k.placesKept;
   }
 }
 
 TEST(FrameVerdict, AWrongSizeIsTheFirstCriterion) {
-  const verdict::Verdict result = judge(rainFrame(1, 250), "native", Label::Shown, 800, 500);
+  const verdict::Verdict result = judge(largeFrame(), "native", Label::Shown, 800, 500);
   EXPECT_EQ(result.criterion, "size");
-  EXPECT_EQ(result.reason, "the picture is 160x100, expected 800x500");
+  EXPECT_EQ(result.reason, "the picture is 256x160, expected 800x500");
 }
 
 TEST(FrameVerdict, ProfilesByName) {
