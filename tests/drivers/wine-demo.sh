@@ -227,10 +227,9 @@ case_fullscreen() {
 # question answered No, the window shows the rain; the module is heard at the Linux library's
 # level, within 3 dB, for at least as long as the run; a key ends it with status 0, the sound
 # output closed and the timer's resolution, raised to 1 ms while the window is open, given back.
-# Wine's ALSA output goes to a WAV file through the .asoundrc of a private HOME. ALSA's null
-# device under the file takes samples as fast as Wine hands them over, so the capture runs
-# ahead of the clock and comes out longer than the run. The file's header is completed when the
-# device is closed.
+# Wine's ALSA output goes to a WAV file (capture_sound). ALSA's null device under the file takes
+# samples as fast as Wine hands them over, so the capture runs ahead of the clock and comes out
+# longer than the run. The file's header is completed when the device is closed.
 case_dist() {
   local capture shown ran seconds samples size captured linux_level
   need_wine

@@ -42,7 +42,7 @@ prefix_version=3
 # its GDI+ finds a family by name alone, following no font links: the prefix gets a test font of
 # that name, the Liberation Serif letters with IPA Mincho's half-width katakana, built here
 # (tests/support/make_test_font.py) into its Fonts folder. Sound goes through Wine's ALSA driver,
-# which a private HOME's .asoundrc points at a file (capture_sound). Wine's relay trace, when a
+# which the cases point at a file (capture_sound). Wine's relay trace, when a
 # case turns it on, shows only the timer calls.
 case_prefix() {
   need wine wineserver Xvfb xdpyinfo /usr/bin/python3
@@ -92,13 +92,13 @@ unpack_dist() {
 }
 
 # Points ALSA's default device, for the programs started from here on, at a WAV file through the
-# file plugin over the null device, in a private HOME's .asoundrc.
+# file plugin over the null device. The configuration is ALSA's whole one (ALSA_CONFIG_PATH), so
+# that the machine's own cannot take the device elsewhere: a sound server's hooks there, whose
+# plugins Wine's 32-bit ALSA may lack, would leave it no default device at all.
 capture_sound() {
-  local home=$work/home
-  mkdir -p "$home" || fail "cannot make $home"
-  printf 'pcm.!default {\n  type file\n  slave.pcm "null"\n  file "%s"\n  format "wav"\n}\n' "$1" \
-    >"$home/.asoundrc"
-  deluge_env=("HOME=$home" "${deluge_env[@]}")
+  printf 'pcm.!default {\n  type file\n  slave.pcm { type null }\n  file "%s"\n  format "wav"\n}\n' "$1" \
+    >"$work/capture.conf" || fail "cannot write $work/capture.conf"
+  deluge_env=("ALSA_CONFIG_PATH=$work/capture.conf" "${deluge_env[@]}")
 }
 
 # The RMS level in dB over both channels of a sound: sox's effects (one word, spaces between
