@@ -23,11 +23,8 @@ test_tools=$(dirname "$run_dir")/tests
 # is never written); a key ends the run with status 0 and nothing left alive.
 case_window() {
   local geometry hints file="$out_dir/window.png"
-  need Xvfb xdpyinfo xwininfo xprop xdotool xwd convert
-  start_xvfb 1280x1024x24
-  start_deluge
-  answer_question Escape
-  wait_main_window
+  need xprop xwd convert
+  start_windowed
   geometry=$(window_geometry "$main_window")
   [ "${geometry%%+*}" = 800x500 ] || fail "the window's client area is ${geometry%%+*}, expected 800x500"
   hints=$(xprop -id "$main_window" WM_NORMAL_HINTS 2>/dev/null)
@@ -46,12 +43,8 @@ case_window() {
 
 # The window manager's close box ends the run with status 0 and nothing left alive.
 case_close_box() {
-  need Xvfb xdpyinfo xwininfo xprop xdotool jwm wmctrl
-  start_xvfb 1280x1024x24
-  start_jwm
-  start_deluge
-  answer_question Escape
-  wait_main_window
+  need wmctrl
+  start_windowed managed
   wmctrl -c "$title" || fail "wmctrl found no window \"$title\" to close"
   expect_clean_exit 3 "the close box"
 }

@@ -41,6 +41,14 @@ start_screens() {
   wait_geometry "$main_window" 1280x1024+0+0
 }
 
+# A fresh display, no settings in the registry, and /s running over the screen.
+start_default_screens() {
+  need_wine
+  start_xvfb 1280x1024x24
+  saver_values
+  start_screens
+}
+
 # check_screens FILE SCALE shown|hidden: /s over the 1280 x 1024 screen shows the rain, each frame
 # pixel a block of SCALE, with the label or without it (frame-verdict's profile for Wine).
 check_screens() {
@@ -62,10 +70,7 @@ expect_silence() {
 # starts in the middle of the screen: moved by 2 pixels (a desk that shakes) it leaves the
 # screensaver running; by 40 (the user is back) it ends it with status 0.
 case_scr_screens() {
-  need_wine
-  start_xvfb 1280x1024x24
-  saver_values
-  start_screens
+  start_default_screens
   check_screens "$out_dir/scr-screens.png" 2 hidden
   xdotool mousemove_relative 2 1 >>"$work/xdotool.log" 2>&1
   holds 1 alive "$program_pid" || fail "the screensaver ended when the pointer moved by 2 pixels"
@@ -80,10 +85,7 @@ case_scr_screens() {
 # the first goes on, and a key ends it.
 case_scr_key() {
   local started status=0 took
-  need_wine
-  start_xvfb 1280x1024x24
-  saver_values
-  start_screens
+  start_default_screens
   started=$(now_ms)
   (cd "$work" && timeout 20 wine "$scr" /s) >"$work/second.out" 2>&1 || status=$?
   took=$(($(now_ms) - started))
@@ -97,10 +99,7 @@ case_scr_key() {
 
 # A mouse button ends /s with status 0.
 case_scr_button() {
-  need_wine
-  start_xvfb 1280x1024x24
-  saver_values
-  start_screens
+  start_default_screens
   sleep 1
   # A click where the pointer is: XTEST, as a user's button.
   xdotool click 1 >>"$work/xdotool.log" 2>&1
@@ -111,10 +110,7 @@ case_scr_button() {
 # Keys go to the program that is active: another program's window becoming active ends /s.
 case_scr_activation() {
   local other
-  need_wine
-  start_xvfb 1280x1024x24
-  saver_values
-  start_screens
+  start_default_screens
   (cd "$work" && exec "${parent_death[@]}" wine notepad) >"$work/notepad.out" 2>&1 &
   other=$!
   at_exit "stop $other"

@@ -103,6 +103,17 @@ main_window_settled() {
   return 1
 }
 
+# start_windowed [managed]: starts the demo on a 1280x1024 screen (under jwm where managed),
+# answers the question No and waits for its window (main_window).
+start_windowed() {
+  need Xvfb xdpyinfo xwininfo xdotool
+  start_xvfb 1280x1024x24
+  [ "${1:-}" != managed ] || { need jwm xprop; start_jwm; }
+  start_deluge
+  answer_question Escape
+  wait_main_window
+}
+
 # Starts full screen on a 1366x768 screen under jwm and waits until the window covers it; any
 # arguments go to the X server.
 start_fullscreen() {
