@@ -309,18 +309,22 @@ has_map_state() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: $2"; }
 send_key() {
   xdotool key --window "$1" "$2" >>"$work/xdotool.log" 2>&1 ||
     echo "(xdotool reported an error sending $2 to ${3:-window $1})" >>"$work/xdotool.log"
+  held_keys || log "the key $2 sent to ${3:-window $1} was left pressed: released"
   xdotool keyup "$2" >>"$work/xdotool.log" 2>&1
   return 0
 }
 
-# Fails the case, naming them, when the X server holds keys down: a key left pressed would reach
-# the next program's window as if the user held it (x-held-keys, in the build's tests folder
-# $test_tools).
-expect_no_held_keys() {
-  local held status=0
+# True when the X server holds no key down; else false, with their names in held_keys_named
+# (x-held-keys, in the build's tests folder $test_tools).
+held_keys() {
   [ -x "${test_tools:-}/x-held-keys" ] || fail "no executable ${test_tools:-}/x-held-keys (build first)"
-  held=$("$test_tools/x-held-keys" 2>&1) || status=$?
-  [ "$status" -eq 0 ] || fail "the X server holds keys down before the next program starts: $held"
+  held_keys_named=$("$test_tools/x-held-keys" 2>&1)
+}
+
+# Fails the case, naming them, when the X server holds keys down: a key left pressed would reach
+# the next program's window as if the user held it.
+expect_no_held_keys() {
+  held_keys || fail "the X server holds keys down before the next program starts: $held_keys_named"
 }
 
 # screenshot FILE XWD-ARGUMENTS...: the window (-id ID) or the whole screen (-root) as a PNG.
