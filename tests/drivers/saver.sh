@@ -135,7 +135,10 @@ make_daemon_home() {
 
 # --- the cases -----------------------------------------------------------------------------
 
-# Drawn into a window another client made; its priority left as it was started with.
+# Drawn into a window another client made, through MIT-SHM: the rain with its label, each layer
+# pixel a 2x2 block that the server makes from the layer's own memory (no image of the window's
+# size); its priority left as it was started with; SIGTERM ends it within a second with status 0
+# and nothing left alive.
 case_window_id() {
   local nice
   need Xvfb xdpyinfo xwd convert
@@ -190,7 +193,8 @@ case_resize() {
   end_by_signal TERM 1
 }
 
-# The window is destroyed under the saver: it ends with status 0.
+# The window is destroyed under the saver: it ends with status 0. A window id that does not exist
+# at the start ends it the same way, saying so.
 case_window_gone() {
   need Xvfb xdpyinfo
   start_xvfb 1280x1024x24

@@ -1,6 +1,6 @@
 # The demo's own helpers for the test drivers, on top of the generic ones of x-harness.sh (which
-# this sources): starting the demo's programs and ending them cleanly, the start-up question,
-# the main window, the pixel checks of a frame, and installing into a staging folder.
+# this sources): starting the demo's programs and ending them cleanly, message boxes, the main
+# window, the verdict on a screenshot, and installing into a staging folder.
 #
 # A driver sets run_dir (the demo's working folder, for start_deluge) and test_tools (the Linux
 # build's tests folder, with frame-verdict and x-held-keys) before it uses them.
@@ -151,11 +151,11 @@ shared_segments() {
 
 # --- the pixels of a frame -------------------------------------------------------------------
 
-# judge_frame FILE PROFILE SCALE SIZE [LABEL]: the verdict of frame-verdict on a screenshot of the
-# rain: the profile of its setting (native, small, wine, web), the scale its frame is drawn at,
-# the size it must have and whether the fps label shows (shown, the default; hidden; any). The
-# census goes to the log; a frame that fails sets frame_failure to the criterion and what is
-# wrong, and returns false.
+# frame_verdict FILE PROFILE SCALE SIZE [LABEL]: frame-verdict's verdict on a screenshot of the
+# rain, by the profile of its setting (native, small, wine, web), the scale its frame is drawn
+# at, the size it must have and whether the fps label shows (shown, the default; hidden; any).
+# The census goes to the log; a frame that fails sets frame_failure to the criterion and what is
+# wrong, and returns false. judge_frame: the same, failing the case.
 frame_verdict() {
   local file=$1 census status=0
   [ -x "${test_tools:-}/frame-verdict" ] || fail "no executable ${test_tools:-}/frame-verdict (build first)"
@@ -169,7 +169,7 @@ frame_verdict() {
 judge_frame() { frame_verdict "$@" || fail "$1: $frame_failure"; }
 
 # check_screenshot FILE PROFILE SCALE SIZE LABEL XWD-ARGUMENTS...: a screenshot of the window or
-# screen, judged (judge_frame). Where no label is expected, a head crossing its rectangle may look
+# screen, judged (frame_verdict). Where no label is expected, a head crossing its rectangle may look
 # like one for a frame or two: the screenshot is taken again while only that fails, five looks at
 # most.
 check_screenshot() {
