@@ -133,20 +133,19 @@ start_fullscreen() {
 # layer's), or an image that it is copied into, which is written every frame; an image that no
 # frame goes through stays unwritten.
 shared_segments() {
-  local bytes=$((${2%x*} * ${2#*x} * 4)) field kb rest size=0
+  local bytes=$((${2%x*} * ${2#*x} * 4))
   bytes=$(((bytes + 4095) / 4096 * 4096))
-  segments_mapped=0 segments_written=0
-  {
-    while read -r field kb rest; do
-      if [[ $field == *-* ]]; then
-        size=0
-        [[ $rest == *SYSV* ]] && size=$((16#${field#*-} - 16#${field%-*}))
-      elif [ "$field" = Rss: ] && [ "$size" -eq "$bytes" ]; then
-        segments_mapped=$((segments_mapped + 1))
-        [ $((kb * 1024 * 2)) -ge "$bytes" ] && segments_written=$((segments_written + 1))
-      fi
-    done <"/proc/$1/smaps"
-  } 2>/dev/null
+  # awk, which reads the file in blocks: bash's read takes it a byte at a time, each a system call
+  # that makes the kernel write the whole table again, some seconds for a process with SDL in it.
+  read -r segments_mapped segments_written < <(awk -v bytes="$bytes" '
+    function hex(digits,   i, n) {
+      for (i = 1; i <= length(digits); i++) n = n * 16 + index("0123456789abcdef", substr(digits, i, 1)) - 1
+      return n
+    }
+    $1 ~ /-/ { size = 0; if (/SYSV/) { split($1, range, "-"); size = hex(range[2]) - hex(range[1]) } }
+    $1 == "Rss:" && size == bytes { mapped++; if ($2 * 1024 * 2 >= bytes) written++ }
+    END { print mapped + 0, written + 0 }' "/proc/$1/smaps" 2>/dev/null)
+  segments_mapped=${segments_mapped:-0} segments_written=${segments_written:-0}
 }
 
 # --- the pixels of a frame -------------------------------------------------------------------
