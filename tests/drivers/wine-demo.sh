@@ -60,24 +60,24 @@ render_linux() {
 # program whose string 1 is the name Windows lists, with the icon and version resource and its
 # settings dialog.
 case_binaries() {
-  local folder=$work/binaries file imports exports expected header resources
+  local file imports exports expected header resources
   need_wine
-  mkdir -p "$folder" && unzip -q -o "$windows_build/$dist_name.zip" -d "$folder" || fail "cannot unzip $dist_name.zip"
+  unpack_dist
   for file in deluge.exe deluge.scr fmod.dll; do
-    imports=$(i686-w64-mingw32-objdump -p "$folder/$dist_name/$file" | awk '/DLL Name:/ {print tolower($3)}' |
+    imports=$(i686-w64-mingw32-objdump -p "$dist_dir/$file" | awk '/DLL Name:/ {print tolower($3)}' |
       grep -v -x -E 'kernel32\.dll|user32\.dll|gdi32\.dll|gdiplus\.dll|ole32\.dll|msvcrt\.dll|winmm\.dll|advapi32\.dll')
     [ -z "$imports" ] || fail "$file needs DLLs that Windows does not have: $(echo $imports)"
   done
-  header=$(i686-w64-mingw32-objdump -p "$folder/$dist_name/deluge.scr")
+  header=$(i686-w64-mingw32-objdump -p "$dist_dir/deluge.scr")
   grep -q '^Magic.*(PE32)$' <<<"$header" && grep -q '^Subsystem.*(Windows GUI)$' <<<"$header" ||
     fail "deluge.scr is not a 32-bit Windows GUI program"
-  resources=$(i686-w64-mingw32-windres -i "$folder/$dist_name/deluge.scr" -O rc 2>&1) ||
+  resources=$(i686-w64-mingw32-windres -i "$dist_dir/deluge.scr" -O rc 2>&1) ||
     fail "cannot read the resources of deluge.scr"
   grep -q '^  1, "The DELUGE"$' <<<"$resources" || fail "deluge.scr's string 1 is not \"The DELUGE\""
   grep -q 'RT_GROUP_ICON' <<<"$resources" && grep -q 'VALUE "OriginalFilename", "deluge.scr"' <<<"$resources" ||
     fail "deluge.scr lacks its icon or its version resource"
   grep -q 'CAPTION "The DELUGE settings"' <<<"$resources" || fail "deluge.scr lacks its settings dialog"
-  exports=$(i686-w64-mingw32-objdump -p "$folder/$dist_name/fmod.dll" |
+  exports=$(i686-w64-mingw32-objdump -p "$dist_dir/fmod.dll" |
     awk '/\[Ordinal\/Name Pointer\] Table/ {on = 1; next} on && NF == 0 {on = 0} on {print $NF}' | sort)
   expected=$(printf '%s\n' _FMUSIC_FreeSong@4 _FMUSIC_LoadSong@4 _FMUSIC_PlaySong@4 _FMUSIC_SetLooping@8 \
     _FMUSIC_SetMasterVolume@8 _FSOUND_Close@0 _FSOUND_Init@12 | sort)
