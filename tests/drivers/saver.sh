@@ -140,16 +140,18 @@ make_daemon_home() {
 # size); its priority left as it was started with; SIGTERM ends it within a second with status 0
 # and nothing left alive.
 case_window_id() {
-  local nice
+  local nice started
   need Xvfb xdpyinfo xwd convert
   start_xvfb 1280x1024x24
   start_host 1024x768
+  # Five more than the driver's own, which may itself run under nice; 19 at most.
+  started=$(($(nice) + 5 > 19 ? 19 : $(nice) + 5))
   deluge_wrapper=(nice -n 5)
   start_saver -window-id "$host_window" -fps
   run_for 2.5
   check_host_window window-id 1024x768
   nice=$(ps -o ni= -p "$program_pid" | tr -d ' ')
-  [ "$nice" = 5 ] || fail "the saver's nice value is $nice, it was started with 5"
+  [ "$nice" = "$started" ] || fail "the saver's nice value is $nice, it was started with $started"
   uses_shared_memory || fail "the server offers MIT-SHM, but the saver does not use it"
   # The layers are doubled by the server from their own memory, never copied into an image of the
   # window's size.
