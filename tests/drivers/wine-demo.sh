@@ -274,5 +274,4 @@ case_dist() {
     "(Linux $linux_level dB), the output closed, the timer raised and given back"
 }
 
-
 run_case
