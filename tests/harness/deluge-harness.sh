@@ -1,9 +1,9 @@
 # The demo's own helpers for the test drivers, on top of the generic ones of x-harness.sh (which
-# this sources): starting the demo's programs and ending them cleanly, the start-up question,
-# the main window, the pixel checks of a frame, and installing into a staging folder.
+# this sources): starting the demo's programs and ending them cleanly, message boxes, the main
+# window, the verdict on a screenshot, and installing into a staging folder.
 #
-# A driver sets run_dir (the demo's working folder, for start_deluge) and census_tool (the
-# png-census program, for frame_census) before it uses them.
+# A driver sets run_dir (the demo's working folder, for start_deluge) and test_tools (the Linux
+# build's tests folder, with frame-verdict and x-held-keys) before it uses them.
 
 source "$(dirname "${BASH_SOURCE[0]}")/x-harness.sh"
 
@@ -18,11 +18,13 @@ failure_logs=(deluge.err deluge.out "${failure_logs[@]}")
 # defaults, as in a terminal (a background job of a script would otherwise start with SIGINT
 # ignored). Sound goes to a file (deluge_audio, default $work/audio.raw) so that no sound device
 # is needed. A case may set deluge_env to arguments of env (-u NAME first, then NAME=VALUE) and
-# deluge_wrapper to a command that runs the program.
+# deluge_wrapper to a command that runs the program. On a display of ours, no key may be held
+# down when it starts.
 deluge_env=() deluge_wrapper=() deluge_audio=$work/audio.raw
 start_program() {
   local folder=$1
   shift
+  [ -z "$xvfb_pid" ] || expect_no_held_keys
   (
     cd "$folder" || exit 127
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER
@@ -61,12 +63,27 @@ end_by_signal() {
   expect_clean_exit "$2" "SIG$1"
 }
 
-# Answers the start-up question with a key: Return (Yes) or Escape (No).
-answer_question() {
-  wait_window "Question" 15
-  send_key "$found_window" "$1" "the question box"
-  wait_gone "Question"
+# answer_box NAME KEY [SECONDS]: waits up to SECONDS (default 15) for the message box NAME, sends
+# it the key once it is shown, and waits until it is gone; box_answered_ms is when the key went.
+# A box acts on a key's release that follows its press, and a press sent while the window
+# manager is giving it the focus may be lost: while the box stays, the key is sent again, three
+# times at most.
+answer_box() {
+  local box attempt
+  wait_window "$1" "${3:-15}"
+  box=$found_window
+  wait_map_state "$box" IsViewable
+  for attempt in 1 2 3; do
+    send_key "$box" "$2" "the box \"$1\""
+    box_answered_ms=$(now_ms)
+    wait_until 3 not window_named "$1" && return 0
+    log "the box \"$1\" stayed open after the key $2 ($attempt)"
+  done
+  fail "the window \"$1\" stayed open"
 }
+
+# Answers the start-up question with a key: Return (Yes) or Escape (No).
+answer_question() { answer_box Question "$1"; }
 
 # Waits until the main window is up for good: the same id, viewable, in two looks 0.3 s apart.
 # (The first frame may replace the window that SDL created first.) Sets main_window.
@@ -84,6 +101,17 @@ main_window_settled() {
   alive "$program_pid" || fail "the demo ended while its window was opening"
   previous=$main_window
   return 1
+}
+
+# start_windowed [managed]: starts the demo on a 1280x1024 screen (under jwm where managed),
+# answers the question No and waits for its window (main_window).
+start_windowed() {
+  need Xvfb xdpyinfo xwininfo xdotool
+  start_xvfb 1280x1024x24
+  [ "${1:-}" != managed ] || { need jwm xprop; start_jwm; }
+  start_deluge
+  answer_question Escape
+  wait_main_window
 }
 
 # Starts full screen on a 1366x768 screen under jwm and waits until the window covers it; any
@@ -105,54 +133,54 @@ start_fullscreen() {
 # layer's), or an image that it is copied into, which is written every frame; an image that no
 # frame goes through stays unwritten.
 shared_segments() {
-  local bytes=$((${2%x*} * ${2#*x} * 4)) field kb rest size=0
+  local bytes=$((${2%x*} * ${2#*x} * 4))
   bytes=$(((bytes + 4095) / 4096 * 4096))
-  segments_mapped=0 segments_written=0
-  {
-    while read -r field kb rest; do
-      if [[ $field == *-* ]]; then
-        size=0
-        [[ $rest == *SYSV* ]] && size=$((16#${field#*-} - 16#${field%-*}))
-      elif [ "$field" = Rss: ] && [ "$size" -eq "$bytes" ]; then
-        segments_mapped=$((segments_mapped + 1))
-        [ $((kb * 1024 * 2)) -ge "$bytes" ] && segments_written=$((segments_written + 1))
-      fi
-    done <"/proc/$1/smaps"
-  } 2>/dev/null
+  # awk, which reads the file in blocks: bash's read takes it a byte at a time, each a system call
+  # that makes the kernel write the whole table again, some seconds for a process with SDL in it.
+  read -r segments_mapped segments_written < <(awk -v bytes="$bytes" '
+    function hex(digits,   i, n) {
+      for (i = 1; i <= length(digits); i++) n = n * 16 + index("0123456789abcdef", substr(digits, i, 1)) - 1
+      return n
+    }
+    $1 ~ /-/ { size = 0; if (/SYSV/) { split($1, range, "-"); size = hex(range[2]) - hex(range[1]) } }
+    $1 == "Rss:" && size == bytes { mapped++; if ($2 * 1024 * 2 >= bytes) written++ }
+    END { print mapped + 0, written + 0 }' "/proc/$1/smaps" 2>/dev/null)
+  segments_mapped=${segments_mapped:-0} segments_written=${segments_written:-0}
 }
 
 # --- the pixels of a frame -------------------------------------------------------------------
 
-# frame_census FILE SCALE [native|wine]: the pixel classes of a screenshot of the demo's frame
-# as the given renderer draws it (tests/tools/png_census.h), read into census_* variables.
-frame_census() {
-  local file=$1 scale=$2 renderer=${3:-native} counts
-  [ -x "${census_tool:-}" ] || fail "no png-census program '${census_tool:-}' (build first)"
-  counts=$("$census_tool" --scale "$scale" --renderer "$renderer" "$file") || fail "cannot read the pixels of $file"
-  read -r census_width census_height census_light_in census_light_out census_outside census_hatch_on \
-    census_places census_hatch_off census_uneven <<<"$counts"
-  log "pixels of $file: size ${census_width}x$census_height, light in the label $census_light_in," \
-    "light elsewhere $census_light_out of $census_outside, hatch on $census_hatch_on of $census_places" \
-    "places, hatch off the pattern $census_hatch_off, pixels unlike their ${scale}x$scale block $census_uneven"
+# frame_verdict FILE PROFILE SCALE SIZE [LABEL]: frame-verdict's verdict on a screenshot of the
+# rain, by the profile of its setting (native, small, wine, web), the scale its frame is drawn
+# at, the size it must have and whether the fps label shows (shown, the default; hidden; any).
+# The census goes to the log; a frame that fails sets frame_failure to the criterion and what is
+# wrong, and returns false. judge_frame: the same, failing the case.
+frame_verdict() {
+  local file=$1 census status=0
+  [ -x "${test_tools:-}/frame-verdict" ] || fail "no executable ${test_tools:-}/frame-verdict (build first)"
+  census=$("$test_tools/frame-verdict" --profile "$2" --scale "$3" --size "$4" --label "${5:-shown}" "$file" \
+    2>"$work/verdict.err") || status=$?
+  [ -z "$census" ] || log "$census"
+  frame_failure=$(tail -n 1 "$work/verdict.err")
+  frame_failure=${frame_failure#"frame-verdict: $file: "}
+  [ "$status" -eq 0 ] || { [ -n "$frame_failure" ] || frame_failure="frame-verdict ended with status $status"; return 1; }
 }
+judge_frame() { frame_verdict "$@" || fail "$1: $frame_failure"; }
 
-# check_frame FILE SCALE SIZE [unlabelled]: checks a screenshot of the running demo: its size,
-# the label (unless the run shows none), the hatch showing through between the rain's trails, a
-# frame that is not washed out, and at scale 2 and up that each frame pixel is a block of the
-# screen.
-check_frame() {
-  local file=$1 scale=$2 size=$3 labelled=${4:-labelled}
-  frame_census "$file" "$scale" native
-  [ "${census_width}x$census_height" = "$size" ] || fail "$file is ${census_width}x$census_height, expected $size"
-  [ "$labelled" = unlabelled ] || [ "$census_light_in" -ge $((5 * scale * scale)) ] ||
-    fail "the fps label is missing: $census_light_in light pixels in its rectangle"
-  [ $((census_light_out * 100)) -lt $((census_outside * 3)) ] ||
-    fail "the frame is washed out: $census_light_out of $census_outside pixels outside the label are light"
-  [ $((census_hatch_on * 5)) -ge $((census_places * 2)) ] ||
-    fail "the hatch is missing: $census_hatch_on of its $census_places places are dark green"
-  [ "$census_hatch_off" -eq 0 ] || fail "$census_hatch_off dark green hatch pixels lie off the 25% pattern"
-  [ "$census_uneven" -eq 0 ] ||
-    fail "$census_uneven pixels differ from their ${scale}x$scale block: the frame is not enlarged by $scale"
+# check_screenshot FILE PROFILE SCALE SIZE LABEL XWD-ARGUMENTS...: a screenshot of the window or
+# screen, judged (frame_verdict). Where no label is expected, a head crossing its rectangle may look
+# like one for a frame or two: the screenshot is taken again while only that fails, five looks at
+# most.
+check_screenshot() {
+  local file=$1 profile=$2 scale=$3 size=$4 label=$5 look
+  shift 5
+  for look in 1 2 3 4 5; do
+    screenshot "$file" "$@"
+    frame_verdict "$file" "$profile" "$scale" "$size" "$label" && return 0
+    [ "$label" = hidden ] && [[ $frame_failure == label:* ]] || break
+    sleep 0.3
+  done
+  fail "$file: $frame_failure"
 }
 
 # --- installing ------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 # $work, logging and failing, one clock and one way to wait on it, processes, the driver's
 # command line and its cases, and the X helpers (Xvfb, a window manager, windows, keys,
 # screenshots). The demo's own helpers are in deluge-harness.sh beside it, which sources this.
+# A driver sets test_tools to the Linux build's tests folder, where the harness's programs are.
 #
 # Every process started through these helpers is ended, and $work removed, on every way out.
 # The process under test is program_pid (started by the driver): a failure says how it ended,
@@ -298,17 +299,32 @@ wait_map_state() {
 has_map_state() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: $2"; }
 
 # Sends a key press and release; xdotool's own chatter goes to a log that a failure prints.
-# An error is not fatal: the program may end on the press and take its window away before the
-# release reaches it. What the key must do is checked afterwards. (Wine takes a key sent to the
-# window this way; a plain xdotool key does not reach it.)
+# xdotool sends a key to the window that has the focus through the XTEST extension, as the user's
+# keyboard, and to any other with XSendEvent, deciding again for the release: when the program
+# ends on the press and its window goes, the release is sent to a window that is no more, and the
+# server keeps the key pressed, repeating it into whichever window takes the focus next. So the
+# key is always released through XTEST as well (a release of a key that is not down does
+# nothing). An error is not fatal: what the key must do is checked afterwards. (Wine takes a key
+# sent to the window this way; a plain xdotool key does not reach it.)
 send_key() {
-  xdotool key --window "$1" "$2" >>"$work/xdotool.log" 2>&1 && return 0
-  echo "(xdotool reported an error sending $2 to ${3:-window $1})" >>"$work/xdotool.log"
-  # xdotool presses a key of the focused window through the XTEST extension; when the window
-  # went away on the press, the release went nowhere and the server holds the key down,
-  # repeating it into whichever window takes the focus next. Release it.
+  xdotool key --window "$1" "$2" >>"$work/xdotool.log" 2>&1 ||
+    echo "(xdotool reported an error sending $2 to ${3:-window $1})" >>"$work/xdotool.log"
+  held_keys || log "the key $2 sent to ${3:-window $1} was left pressed: released"
   xdotool keyup "$2" >>"$work/xdotool.log" 2>&1
   return 0
+}
+
+# True when the X server holds no key down; else false, with their names in held_keys_named
+# (x-held-keys, in the build's tests folder $test_tools).
+held_keys() {
+  [ -x "${test_tools:-}/x-held-keys" ] || fail "no executable ${test_tools:-}/x-held-keys (build first)"
+  held_keys_named=$("$test_tools/x-held-keys" 2>&1)
+}
+
+# Fails the case, naming them, when the X server holds keys down: a key left pressed would reach
+# the next program's window as if the user held it.
+expect_no_held_keys() {
+  held_keys || fail "the X server holds keys down before the next program starts: $held_keys_named"
 }
 
 # screenshot FILE XWD-ARGUMENTS...: the window (-id ID) or the whole screen (-root) as a PNG.

@@ -1,7 +1,7 @@
 // Plays "kv-deluge.it" of the working folder through the "fmod.dll" there, with the demo's
 // calls and arguments, for the given seconds; then frees the song and closes the output. The
 // same source is built for Linux and for Windows, so that the two sound libraries can be
-// compared on what they play (scripts/wine-test).
+// compared on what they play (tests/drivers/wine-demo.sh).
 //
 //   play-module SECONDS
 //

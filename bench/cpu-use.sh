@@ -2,9 +2,9 @@
 # CPU use and peak memory of the real demo, or of the screensaver, on a virtual X display, at its
 # own 30 frames a second.
 #
-#   bench/cpu-use [RUN_DIR [SECONDS]]
-#   bench/cpu-use RUN_DIR SECONDS fullscreen
-#   bench/cpu-use RUN_DIR SECONDS saver WIDTHxHEIGHT SCALE NAME
+#   bench/cpu-use.sh [RUN_DIR [SECONDS]]
+#   bench/cpu-use.sh RUN_DIR SECONDS fullscreen
+#   bench/cpu-use.sh RUN_DIR SECONDS saver WIDTHxHEIGHT SCALE NAME
 #
 # The demo runs in its 800 x 500 window (the question answered No with the Escape key), its sound
 # rendered and written to /dev/null in real time; it prints cpu_percent_30fps,
@@ -27,6 +27,7 @@ case "$program $#" in
   *) echo "usage: $0 [RUN_DIR [SECONDS]] | RUN_DIR SECONDS fullscreen | RUN_DIR SECONDS saver WIDTHxHEIGHT SCALE NAME" >&2
      exit 2 ;;
 esac
+test_tools=$(dirname "$run_dir")/tests
 
 # utime + stime of a process, in clock ticks.
 cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }

@@ -1,30 +1,30 @@
 #!/usr/bin/env bash
 # End-to-end tests of the real demo binary on a virtual X display (Xvfb), one case a run.
 #
-#   scripts/e2e-test CASE [RUN_DIR [OUT_DIR]]
-#   scripts/e2e-test --list
+#   tests/drivers/e2e.sh CASE [RUN_DIR [OUT_DIR]]
+#   tests/drivers/e2e.sh --list
 #
 # CASE is one of the functions case_CASE below (--list prints them; CTest runs each as
 # e2e.CASE). RUN_DIR is the demo's working folder (default build/run), OUT_DIR where
 # screenshots go (default the folder next to RUN_DIR named e2e). Every X server, window manager
 # and demo process this script starts is ended on every way out of it.
 set -uo pipefail
-source "$(dirname "$0")/../tests/harness/deluge-harness.sh"
+source "$(dirname "$0")/../harness/deluge-harness.sh"
 
 driver_arguments 'CASE|--list [RUN_DIR [OUT_DIR]]' "$@"
 folder_argument run_dir "${2:-$repo_dir/build/run}"
 out_dir=${3:-$(dirname "$run_dir")/e2e}
-census_tool=$(dirname "$run_dir")/tests/png-census
+test_tools=$(dirname "$run_dir")/tests
 
 # --- the cases -----------------------------------------------------------------------------
 
+# The question answered No: the 800 x 500 window, which cannot be resized, shows the rain with
+# its label, from the layer's own memory (the window's image, which SDL makes in shared memory,
+# is never written); a key ends the run with status 0 and nothing left alive.
 case_window() {
   local geometry hints file="$out_dir/window.png"
-  need Xvfb xdpyinfo xwininfo xprop xdotool xwd convert
-  start_xvfb 1280x1024x24
-  start_deluge
-  answer_question Escape
-  wait_main_window
+  need xprop xwd convert
+  start_windowed
   geometry=$(window_geometry "$main_window")
   [ "${geometry%%+*}" = 800x500 ] || fail "the window's client area is ${geometry%%+*}, expected 800x500"
   hints=$(xprop -id "$main_window" WM_NORMAL_HINTS 2>/dev/null)
@@ -34,36 +34,30 @@ case_window() {
   # The label shows once its first second has passed.
   sleep 2.5
   main_window=$(window_id "$title")
-  screenshot "$file" -id "$main_window"
-  check_frame "$file" 1 800x500
-  # The server reads the frame from the layer's own memory: the window's image, which SDL makes in
-  # shared memory of the same size, is never written.
+  check_screenshot "$file" native 1 800x500 shown -id "$main_window"
   shared_segments "$program_pid" 800x500
   [ "$segments_mapped" -gt "$segments_written" ] ||
     fail "the frame is copied into the window's image ($segments_written of $segments_mapped segments of its size written)"
   end_by_key "$main_window" 3 "the demo's window"
 }
 
+# The window manager's close box ends the run with status 0 and nothing left alive.
 case_close_box() {
-  need Xvfb xdpyinfo xwininfo xprop xdotool jwm wmctrl
-  start_xvfb 1280x1024x24
-  start_jwm
-  start_deluge
-  answer_question Escape
-  wait_main_window
+  need wmctrl
+  start_windowed managed
   wmctrl -c "$title" || fail "wmctrl found no window \"$title\" to close"
   expect_clean_exit 3 "the close box"
 }
 
-# The 683x384 frame crosses to the X server at its own size, from the layer's own memory, and the
-# server doubles it (RENDER).
+# The question answered Yes on a 1366 x 768 screen: the window covers it, and the 683 x 384 frame
+# crosses to the X server at its own size, from the layer's own memory, and the server doubles it
+# (RENDER); after the key the screen has its size as before.
 case_fullscreen() {
   local file="$out_dir/fullscreen.png" size
   start_fullscreen
   sleep 2.5
   # The whole screen, so that anything drawn over the demo would show.
-  screenshot "$file" -root
-  check_frame "$file" 2 1366x768
+  check_screenshot "$file" native 2 1366x768 shown -root
   shared_segments "$program_pid" 683x384
   [ "$segments_mapped" -gt 0 ] || fail "the frame does not cross to the X server at its own size"
   shared_segments "$program_pid" 1366x768
@@ -81,8 +75,7 @@ case_fullscreen_without_render() {
   extensions=$(xdpyinfo -queryExtensions)
   grep -q '^ *RENDER ' <<<"$extensions" && fail "Xvfb still offers RENDER"
   sleep 2.5
-  screenshot "$file" -root
-  check_frame "$file" 2 1366x768
+  check_screenshot "$file" native 2 1366x768 shown -root
   shared_segments "$program_pid" 1366x768
   [ "$segments_written" -gt 0 ] || fail "without RENDER the frame is not doubled into the window's image"
   end_by_key "$(window_id "$title")" 3 "the demo's window"
@@ -98,6 +91,7 @@ case_pointer() {
   end_by_key "$(window_id "$title")" 3 "the demo's window"
 }
 
+# SIGTERM and SIGINT during the loop in a window: status 0 and nothing left alive.
 case_signals() {
   local signal
   need Xvfb xdpyinfo xwininfo xdotool
@@ -111,6 +105,8 @@ case_signals() {
   done
 }
 
+# Neither an X display nor a Wayland compositor to be reached: one line on stderr says so, and
+# the demo ends with status 0 within 10 s.
 case_no_display() {
   local status=0 lines
   mkdir -m 700 "$work/xdg"

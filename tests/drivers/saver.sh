@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end tests of the screensaver binary on a virtual X display (Xvfb), one case a run.
 #
-#   scripts/saver-test CASE RUN_DIR OUT_DIR WINDOW_HOST
-#   scripts/saver-test --list
+#   tests/drivers/saver.sh CASE RUN_DIR OUT_DIR WINDOW_HOST
+#   tests/drivers/saver.sh --list
 #
 # CASE is one of the functions case_CASE below (--list prints them; CTest runs each as
 # saver.CASE). RUN_DIR holds deluge-saver, OUT_DIR receives the screenshots, WINDOW_HOST is the
@@ -10,7 +10,7 @@
 # x-enlarge-check (tests/support/x_enlarge_check.cpp) is built beside it.
 # Every X server, client, daemon and saver this script starts is ended on every way out of it.
 set -uo pipefail
-source "$(dirname "$0")/../tests/harness/deluge-harness.sh"
+source "$(dirname "$0")/../harness/deluge-harness.sh"
 
 driver_arguments 'CASE|--list RUN_DIR OUT_DIR WINDOW_HOST' "$@"
 folder_argument run_dir "${2:-}"
@@ -18,7 +18,7 @@ out_dir=${3:-}/saver
 window_host=${4:-}
 build_dir=$(dirname "$run_dir")
 enlarge_check=$(dirname "$window_host")/x-enlarge-check
-census_tool=$build_dir/tests/png-census
+test_tools=$build_dir/tests
 
 # The harness knows the program under test as program_pid, its stderr as deluge.err: the saver
 # takes that place. The window's owner and the daemons are this driver's own.
@@ -48,28 +48,11 @@ host_shows_window() {
 # Lets the saver run for the given seconds, failing if it ends meanwhile.
 run_for() { holds "$1" alive "$program_pid" || fail "the saver ended while it should run"; }
 
-# The rain in the host's window: hatch, trails and heads, the label, each layer pixel a 2x2 block.
+# check_host_window NAME SIZE [PROFILE]: the rain in the host's window, with its label, each layer
+# pixel a 2x2 block, as frame-verdict's profile (native, or small for a window of a few layer
+# pixels, where the streams crowd) expects it.
 check_host_window() {
-  local file=$out_dir/$1.png
-  screenshot "$file" -id "$host_window"
-  check_frame "$file" 2 "$2"
-}
-
-# A small window: its 160x100 layers hold the same 256 streams, so the rain is far denser than
-# in a large window, and the demo's check for a washed-out frame does not apply. The size, the
-# label, the doubling, the hatch on its pattern, and that density: the streams fall in layers of
-# the new size, not in the old frame cut down.
-check_small_window() {
-  local file=$out_dir/$1.png
-  screenshot "$file" -id "$host_window"
-  frame_census "$file" 2 native
-  [ "${census_width}x$census_height" = "$2" ] || fail "$file is ${census_width}x$census_height, expected $2"
-  [ "$census_light_in" -ge 20 ] || fail "the fps label is missing: $census_light_in light pixels in its rectangle"
-  [ "$census_hatch_on" -gt 0 ] && [ "$census_hatch_off" -eq 0 ] ||
-    fail "the hatch is not on its pattern: $census_hatch_on on, $census_hatch_off off"
-  [ "$census_uneven" -eq 0 ] || fail "$census_uneven pixels differ from their 2x2 block: the frame is not doubled"
-  [ $((census_light_out * 100)) -ge $((census_outside * 3)) ] ||
-    fail "the rain is as sparse as in the large window ($census_light_out of $census_outside light): not rebuilt at the new size"
+  check_screenshot "$out_dir/$1.png" "${3:-native}" 2 "$2" shown -id "$host_window"
 }
 
 # Whether the saver's frames go through a shared-memory segment (MIT-SHM) or through the socket.
@@ -152,18 +135,23 @@ make_daemon_home() {
 
 # --- the cases -----------------------------------------------------------------------------
 
-# Drawn into a window another client made; its priority left as it was started with.
+# Drawn into a window another client made, through MIT-SHM: the rain with its label, each layer
+# pixel a 2x2 block that the server makes from the layer's own memory (no image of the window's
+# size); its priority left as it was started with; SIGTERM ends it within a second with status 0
+# and nothing left alive.
 case_window_id() {
-  local nice
+  local nice started
   need Xvfb xdpyinfo xwd convert
   start_xvfb 1280x1024x24
   start_host 1024x768
+  # Five more than the driver's own, which may itself run under nice; 19 at most.
+  started=$(($(nice) + 5 > 19 ? 19 : $(nice) + 5))
   deluge_wrapper=(nice -n 5)
   start_saver -window-id "$host_window" -fps
   run_for 2.5
   check_host_window window-id 1024x768
   nice=$(ps -o ni= -p "$program_pid" | tr -d ' ')
-  [ "$nice" = 5 ] || fail "the saver's nice value is $nice, it was started with 5"
+  [ "$nice" = "$started" ] || fail "the saver's nice value is $nice, it was started with $started"
   uses_shared_memory || fail "the server offers MIT-SHM, but the saver does not use it"
   # The layers are doubled by the server from their own memory, never copied into an image of the
   # window's size.
@@ -198,7 +186,7 @@ case_resize() {
   check_host_window resize-1024x768 1024x768
   xdotool windowsize "$host_window" 320 200 || fail "xdotool could not resize the window"
   run_for 1.5
-  check_small_window resize-320x200 320x200
+  check_host_window resize-320x200 320x200 small
   xdotool windowsize "$host_window" 1 1 || fail "xdotool could not resize the window"
   run_for 1.5
   xdotool windowsize "$host_window" 1024 768 || fail "xdotool could not resize the window"
@@ -207,7 +195,8 @@ case_resize() {
   end_by_signal TERM 1
 }
 
-# The window is destroyed under the saver: it ends with status 0.
+# The window is destroyed under the saver: it ends with status 0. A window id that does not exist
+# at the start ends it the same way, saying so.
 case_window_gone() {
   need Xvfb xdpyinfo
   start_xvfb 1280x1024x24
@@ -238,8 +227,7 @@ case_own_window() {
   [ "${geometry%%+*}" = 800x500 ] || fail "the window's client area is ${geometry%%+*}, expected 800x500"
   hints=$(xprop -id "$found_window" WM_NORMAL_HINTS 2>/dev/null)
   grep -q 'maximum size' <<<"$hints" && fail "the window has a maximum size: $(tr '\n' ' ' <<<"$hints")"
-  screenshot "$out_dir/own-window.png" -id "$found_window"
-  check_frame "$out_dir/own-window.png" 1 800x500
+  check_screenshot "$out_dir/own-window.png" native 1 800x500 shown -id "$found_window"
   # The frame is put on the window from its layer's own memory: the three layers are all the
   # segments of that size, and no image of the window's size is made to copy it into.
   shared_segments "$program_pid" 800x500
@@ -327,7 +315,7 @@ case_scale4() {
   # Every other screen pixel each way: a layer pixel becomes a 2x2 block, which the census
   # checks; the corner of 960x540 of those, 480x270 layer pixels, holds the label.
   convert "$work/screen.png" -sample 50% -crop 960x540+0+0 +repage "$file" || fail "cannot sample the screenshot"
-  check_frame "$file" 2 960x540
+  judge_frame "$file" native 2 960x540
   [ "$(identify -format %wx%h "$work/screen.png")" = 3840x2160 ] || fail "the screen is not 3840x2160"
   end_by_signal TERM 1
 }
@@ -356,8 +344,7 @@ case_enlarged() {
       start_saver -root -fps -scale "$scale"
       run_for 2.5
       file=$out_dir/enlarged-$server-scale$scale.png
-      screenshot "$file" -root
-      check_frame "$file" "$scale" 2400x1500
+      check_screenshot "$file" native "$scale" 2400x1500 shown -root
       shared_segments "$program_pid" 2400x1500
       if [ "$server" = render ]; then
         [ "$segments_mapped" = 0 ] || fail "at -scale $scale the frame is enlarged into an image of the screen's size"
@@ -387,8 +374,7 @@ case_xscreensaver() {
   "${daemon[@]}" xscreensaver-command -activate >>"$work/daemon.log" 2>&1 || fail "xscreensaver-command -activate failed"
   wait_daemon_saver
   run_daemon_saver_for 3
-  screenshot "$file" -root
-  check_frame "$file" 2 1024x768
+  check_screenshot "$file" native 2 1024x768 shown -root
   "${daemon[@]}" xscreensaver-command -deactivate >>"$work/daemon.log" 2>&1 ||
     fail "xscreensaver-command -deactivate failed"
   expect_daemon_saver_ended "xscreensaver was deactivated"
@@ -442,9 +428,8 @@ case_mate() {
   mate_command --activate >>"$work/daemon.log" 2>&1 || fail "mate-screensaver-command --activate failed"
   wait_daemon_saver
   run_daemon_saver_for 3
-  screenshot "$file" -root
   # The entry runs the saver without -fps.
-  check_frame "$file" 2 1024x768 unlabelled
+  check_screenshot "$file" native 2 1024x768 hidden -root
   mate_command --deactivate >>"$work/daemon.log" 2>&1 || fail "mate-screensaver-command --deactivate failed"
   expect_daemon_saver_ended "the MATE screensaver was deactivated"
 }
@@ -470,8 +455,7 @@ case_xsecurelock() {
   daemon_pid=$!
   wait_daemon_saver
   run_daemon_saver_for 3
-  screenshot "$file" -root
-  check_frame "$file" 2 1024x768
+  check_screenshot "$file" native 2 1024x768 shown -root
   kill -TERM "$daemon_pid"
   expect_daemon_saver_ended "xsecurelock was ended"
 }

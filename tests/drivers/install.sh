@@ -1,26 +1,21 @@
 #!/usr/bin/env bash
 # Installing, one case a run, each from its own install into a staging DESTDIR (a path with a
-# space in it):
-#   files      the files make install puts there, the menu entry and the icons
-#   launcher   the installed launcher started from another folder: with no display, away from
-#              its installation, and on a virtual X display, where it opens the demo's window
-#              and a key ends it with status 0
-#   uninstall  make uninstall takes away what the install's manifest lists, below the DESTDIR
-#              and PREFIX it is given, and refuses a PREFIX that is not the install's
-#   package    the Debian package's files and dependencies
+# space in it).
 #
-#   tests/install_test.sh CASE SOURCE_DIR BUILD_DIR
-#   tests/install_test.sh --list
+#   tests/drivers/install.sh CASE SOURCE_DIR BUILD_DIR
+#   tests/drivers/install.sh --list
 #
-# CTest runs each case as install.CASE. cmake --install writes BUILD_DIR/install_manifest.txt;
+# CASE is one of the functions case_CASE below (--list prints them; CTest runs each as
+# install.CASE). cmake --install writes BUILD_DIR/install_manifest.txt;
 # the one there before the case is put back afterwards. Every process started here is ended on
 # every way out.
 set -uo pipefail
-source "$(dirname "$0")/harness/deluge-harness.sh"
+source "$(dirname "$0")/../harness/deluge-harness.sh"
 
 driver_arguments 'CASE|--list SOURCE_DIR BUILD_DIR' "$@"
 folder_argument source_dir "${2:-}"
 folder_argument build_dir "${3:-}"
+test_tools=$build_dir/tests
 failure_logs+=(install.log)
 stage="$work/stage root"
 prefix=/usr/local
@@ -52,6 +47,9 @@ uninstall() {
 
 # --- the cases ---------------------------------------------------------------------------------
 
+# The files make install puts there and nothing else, executable where they run; the menu entries
+# of the demo and of the screensaver, valid; the xscreensaver description with every option; the
+# manual pages without a problem man reports; the icons, PNG files of their sizes.
 case_files() {
   local desktop size header want saver_entry description option page problems
   install_staged
@@ -98,6 +96,10 @@ no_display() {
   ) >/dev/null 2>"$work/deluge.err"
 }
 
+# The installed launcher started from another folder: with no display it says so and ends with
+# status 0, having found fmod.dll; away from its installation it fails saying why; started
+# through PATH on a virtual X display it opens the demo's window, known to a dock by the menu
+# entry's class and icon, plays the music, and a key ends it with status 0.
 case_launcher() {
   local status window wm_class startup_class icon
   need Xvfb xdpyinfo xwininfo xdotool xprop
@@ -125,7 +127,7 @@ case_launcher() {
   start_program "$work/elsewhere" deluge
   wait_window Question 15
   [ -z "$(window_id ERROR)" ] || fail "the demo showed an error box instead of its question (no fmod.dll?)"
-  send_key "$found_window" Escape "the question box"
+  answer_question Escape
   wait_window "$title" 10
   wait_map_state "$found_window" IsViewable
   # A dock knows the running demo by its menu entry: the window's class is the entry's
@@ -144,6 +146,8 @@ case_launcher() {
     fail "no sound was played: the sound library or the module was not found"
 }
 
+# make uninstall takes away what the install's manifest lists, below the DESTDIR and PREFIX it is
+# given, and refuses a PREFIX that is not the install's.
 case_uninstall() {
   local left
   install_staged
@@ -159,6 +163,8 @@ case_uninstall() {
   [ ! -e "$root/lib/deluge" ] || fail "uninstalling left the folder lib/deluge behind"
 }
 
+# The Debian package: its files those of the install under /usr, its Depends naming the package
+# of every library the programs link, and lintian reporting no error and no warning.
 case_package() {
   local deb depends packages package binary library path owner
   cpack --config "$build_dir/CPackConfig.cmake" -B "$work/package" >>"$work/install.log" 2>&1 || fail "cpack failed"

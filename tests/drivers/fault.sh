@@ -2,8 +2,8 @@
 # Faults that the real demo binary must survive on a virtual X display (Xvfb): each case ends
 # with status 0 and, in full screen, leaves the screen as it was.
 #
-#   scripts/fault-test CASE [RUN_DIR [OUT_DIR [DOUBLE_DIR]]]
-#   scripts/fault-test --list
+#   tests/drivers/fault.sh CASE [RUN_DIR [OUT_DIR [DOUBLE_DIR]]]
+#   tests/drivers/fault.sh --list
 #
 # CASE is one of the functions case_CASE below (--list prints them; CTest runs each as
 # fault.CASE). RUN_DIR is the built working folder (default build/run); every case runs in a
@@ -11,14 +11,14 @@
 # RUN_DIR named e2e), DOUBLE_DIR the recording doubles of the sound library (default
 # build/tests/double).
 set -uo pipefail
-source "$(dirname "$0")/../tests/harness/deluge-harness.sh"
+source "$(dirname "$0")/../harness/deluge-harness.sh"
 
 driver_arguments 'CASE|--list [RUN_DIR [OUT_DIR [DOUBLE_DIR]]]' "$@"
 folder_argument built_run_dir "${2:-$repo_dir/build/run}"
 out_dir=${3:-$(dirname "$built_run_dir")/e2e}
 double_dir=${4:-$(dirname "$built_run_dir")/tests/double}
 run_dir=$built_run_dir
-census_tool=$(dirname "$built_run_dir")/tests/png-census
+test_tools=$(dirname "$built_run_dir")/tests
 
 # --- helpers -------------------------------------------------------------------------------
 
@@ -55,6 +55,16 @@ all_zero() {
 process_ticks() { sed 's/^.*) //' "/proc/$program_pid/stat" 2>/dev/null | awk '{print $12 + $13}'; }
 main_switches() { awk '/^voluntary_ctxt_switches:/ {print $2}' "/proc/$program_pid/task/$program_pid/status"; }
 
+# measure_loop SECONDS: over that many seconds, the main thread's voluntary context switches a
+# second (loop_rate) and the process's CPU use in percent of a core (loop_busy).
+measure_loop() {
+  local ticks switches
+  ticks=$(process_ticks) switches=$(main_switches)
+  sleep "$1"
+  loop_rate=$((($(main_switches) - switches) / $1))
+  loop_busy=$((($(process_ticks) - ticks) * 100 / ($1 * $(getconf CLK_TCK))))
+}
+
 # The screen keeps its size and the pointer goes wherever it is moved: nothing is left
 # confined or switched.
 expect_display_as_before() {
@@ -71,10 +81,7 @@ expect_display_as_before() {
 # after the end.
 run_window_to_key() {
   local check=${1:-}
-  start_xvfb 1280x1024x24
-  start_deluge
-  answer_question Escape
-  wait_main_window
+  start_windowed
   sleep 0.5
   [ -z "$check" ] || "$check"
   end_by_key "$main_window" 3 "the demo's window"
@@ -154,7 +161,7 @@ case_fmod_directory() {
   start_deluge
   wait_window ERROR 15
   [ -z "$(window_id Question)" ] || fail "the question was asked with a folder as fmod.dll"
-  send_key "$found_window" Return "the box"
+  answer_box ERROR Return
   expect_clean_exit 3 "the box was answered"
   [ ! -e "$work/audio.raw" ] || fail "a sound output was opened"
 }
@@ -278,27 +285,16 @@ case_signals_fullscreen() {
 # with itself, so that a sanitizer build or a busy machine judges alike); restored, it shows
 # the frame and ends on a key.
 case_minimised() {
-  local ticks0 ticks1 switches0 switches1 shown_rate hidden_rate shown_busy busy hertz file="$out_dir/restored.png"
-  need Xvfb xdpyinfo xwininfo xprop xdotool jwm xwd convert
-  hertz=$(getconf CLK_TCK)
-  start_xvfb 1280x1024x24
-  start_jwm
-  start_deluge
-  answer_question Escape
-  wait_main_window
+  local shown_rate shown_busy hidden_rate busy file="$out_dir/restored.png"
+  need xwd convert
+  start_windowed managed
   sleep 1
-  ticks0=$(process_ticks) switches0=$(main_switches)
-  sleep 4
-  ticks1=$(process_ticks) switches1=$(main_switches)
-  shown_rate=$(((switches1 - switches0) / 4))
-  shown_busy=$(((ticks1 - ticks0) * 100 / (4 * hertz)))
+  measure_loop 4
+  shown_rate=$loop_rate shown_busy=$loop_busy
   xdotool windowminimize "$main_window" >>"$work/xdotool.log" 2>&1 || fail "xdotool could not minimise the window"
   wait_map_state "$main_window" IsUnMapped
-  ticks0=$(process_ticks) switches0=$(main_switches)
-  sleep 10
-  ticks1=$(process_ticks) switches1=$(main_switches)
-  hidden_rate=$(((switches1 - switches0) / 10))
-  busy=$(((ticks1 - ticks0) * 100 / (10 * hertz)))
+  measure_loop 10
+  hidden_rate=$loop_rate busy=$loop_busy
   log "shown: $shown_rate switches/s, CPU $shown_busy %; minimised: $hidden_rate switches/s, CPU $busy % of a core"
   { [ "$busy" -le $((shown_busy * 2)) ] || [ "$busy" -le $((shown_busy + 5)) ]; } && [ "$busy" -lt 50 ] ||
     fail "minimised, deluge used $busy % of a core against $shown_busy % shown"
@@ -307,8 +303,7 @@ case_minimised() {
   xdotool windowactivate "$main_window" >>"$work/xdotool.log" 2>&1
   wait_map_state "$main_window" IsViewable
   sleep 0.5
-  screenshot "$file" -id "$main_window"
-  check_frame "$file" 1 800x500
+  check_screenshot "$file" native 1 800x500 shown -id "$main_window"
   end_by_key "$main_window" 3 "the restored window"
 }
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The frame tool: frames, atlas and picture files, the same bytes on every run and drawn stepwise,
 # and exit 2 with a usage line on a bad argument.
+#
+#   tests/drivers/frame-tool.sh RUN_DIR
 set -euo pipefail
-source "$(dirname "$0")/harness/x-harness.sh"
+source "$(dirname "$0")/../harness/x-harness.sh"
 tool="$1/deluge-frames"
 
 mkdir "$work/a" "$work/b" "$work/c"
