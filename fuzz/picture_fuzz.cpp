@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     REAL width = 0, height = 0;
     if (bitmap) {
         fuzzCheck(GdipGetImageDimension(bitmap, &width, &height) == Ok, "a bitmap has a size");
-        fuzzCheck(width >= 1 && height >= 1 && width <= 16384 && height <= 16384 && width * height <= 16777216,
+        fuzzCheck(width >= 1 && height >= 1 && width <= 16384 && height <= 16384 && width * height <= 67108864,
                   "a bitmap's size is within the decoder's limits");
     }
 
