@@ -309,6 +309,43 @@ TEST_F(ImageDrawTest, SourceRectangleSelectsRows) {
     EXPECT_EQ(at(0, 2), 0u);
 }
 
+// Every turn and mirror of a 3 × 2 picture whose pixels are 1 to 6, row by row: a quarter turn
+// clockwise first, then the mirror left to right.
+TEST(GdiplusBitmap, RotateFlipTurnsThenMirrors) {
+    ULONG_PTR token = 0;
+    GdiplusStartupInput input;
+    ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
+    std::vector<RgbaPixel> pixels;
+    for (uint8_t i = 1; i <= 6; ++i) pixels.push_back({0, 0, i, 0xFF});
+    const std::vector<uint8_t> png = encodePng(pixels, 3, 2);
+    struct Case {
+        RotateFlipType type;
+        int width, height;
+        uint8_t rows[6];  // the pixels' numbers, row by row
+    } cases[] = {
+        {RotateNoneFlipNone, 3, 2, {1, 2, 3, 4, 5, 6}}, {Rotate90FlipNone, 2, 3, {4, 1, 5, 2, 6, 3}},
+        {Rotate180FlipNone, 3, 2, {6, 5, 4, 3, 2, 1}},  {Rotate270FlipNone, 2, 3, {3, 6, 2, 5, 1, 4}},
+        {RotateNoneFlipX, 3, 2, {3, 2, 1, 6, 5, 4}},    {Rotate90FlipX, 2, 3, {1, 4, 2, 5, 3, 6}},
+        {RotateNoneFlipY, 3, 2, {4, 5, 6, 1, 2, 3}},    {Rotate90FlipY, 2, 3, {6, 3, 5, 2, 4, 1}},
+    };
+    for (const Case& c : cases) {
+        GpImage* image = imageFromMemory(png.data(), int32_t(png.size()));
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(GdipImageRotateFlip(image, c.type), Ok) << c.type;
+        REAL w = 0, h = 0;
+        GdipGetImageDimension(image, &w, &h);
+        ASSERT_EQ(w, REAL(c.width)) << c.type;
+        ASSERT_EQ(h, REAL(c.height)) << c.type;
+        for (int i = 0; i < 6; ++i) {
+            ARGB color = 0;
+            GdipBitmapGetPixel(static_cast<GpBitmap*>(image), i % c.width, i / c.width, &color);
+            EXPECT_EQ(color, 0xFF000000u | c.rows[i]) << "type " << c.type << ", pixel " << i;
+        }
+        GdipDisposeImage(image);
+    }
+    GdiplusShutdown(token);
+}
+
 TEST(GdiplusBitmap, NewBitmapIsTransparentAndHasItsSize) {
     ULONG_PTR token = 0;
     GdiplusStartupInput input;

@@ -107,6 +107,39 @@ TEST_F(JpegDecodeTest, LayoutsDecodeToTheirColours) {
     }
 }
 
+// The EXIF orientation is the image's property, as GDI+ reports it; a picture without one has none.
+TEST_F(JpegDecodeTest, OrientationIsAPropertyOfThePicture) {
+    const std::vector<uint8_t> samples(16 * 8 * 3, 0x80);
+    struct Case {
+        const char* name;
+        JpegLayout layout;
+        uint16_t orientation;  // 0: none
+    } cases[] = {{"EXIF turned right", withExif(layoutOf(Samples::Rgb)), 6}, {"no EXIF", layoutOf(Samples::Rgb), 0}};
+    for (const Case& c : cases) {
+        GpBitmap* bitmap = nullptr;
+        ASSERT_EQ(decode(encodeJpeg(samples, 16, 8, c.layout), &bitmap), Ok) << c.name;
+        UINT size = 0;
+        GpStatus status = GdipGetPropertyItemSize(bitmap, PropertyTagOrientation, &size);
+        if (!c.orientation) {
+            EXPECT_EQ(status, PropertyNotFound) << c.name;
+        } else {
+            ASSERT_EQ(status, Ok) << c.name;
+            std::vector<uint8_t> buffer(size);
+            auto* item = reinterpret_cast<PropertyItem*>(buffer.data());
+            EXPECT_EQ(GdipGetPropertyItem(bitmap, PropertyTagOrientation, size - 1, item), InvalidParameter);
+            ASSERT_EQ(GdipGetPropertyItem(bitmap, PropertyTagOrientation, size, item), Ok) << c.name;
+            EXPECT_EQ(item->id, PROPID(PropertyTagOrientation));
+            EXPECT_EQ(item->type, PropertyTagTypeShort);
+            ASSERT_EQ(item->length, 2u);
+            uint16_t value = 0;
+            std::memcpy(&value, item->value, 2);
+            EXPECT_EQ(value, c.orientation) << c.name;
+        }
+        EXPECT_EQ(GdipGetPropertyItemSize(bitmap, 0x010F, &size), PropertyNotFound) << "the maker: not kept";
+        GdipDisposeImage(bitmap);
+    }
+}
+
 // A picture whose height or width the header gives as `width` × `height`.
 std::vector<uint8_t> jpegWithSize(std::vector<uint8_t> file, uint32_t width, uint32_t height) {
     for (size_t i = 2; i + 9 < file.size(); ++i)

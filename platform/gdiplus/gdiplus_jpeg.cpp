@@ -1,9 +1,11 @@
 // JPEG files decoded with libjpeg-turbo: baseline and progressive, greyscale, colour and CMYK, as
 // opaque straight ARGB. As GDI+ does, the decode leaves the EXIF orientation to the caller: the
-// pixels come as they are stored. Damaged scan data, which libjpeg would report as a warning and
+// pixels come as they are stored, and the orientation is the image's property
+// (gdiplus_orientation.cpp). Damaged scan data, which libjpeg would report as a warning and
 // fill in with grey, gives no bitmap.
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include <jpeglib.h>
@@ -48,6 +50,32 @@ void onProgress(j_common_ptr info) {
     if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > maxScans) failDecode(info);
 }
 
+// The orientation (1 to 8) that an EXIF segment's first directory gives, or 0. Every read is
+// checked against the segment's end: the segment is the file's, and the file may be hostile.
+uint16_t exifOrientation(const uint8_t* segment, size_t size) {
+    static constexpr uint8_t exifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
+    if (size < sizeof exifHeader + 8 || std::memcmp(segment, exifHeader, sizeof exifHeader) != 0) return 0;
+    const uint8_t* tiff = segment + sizeof exifHeader;
+    const size_t length = size - sizeof exifHeader;
+    const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+    if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return 0;
+    auto u16 = [&](size_t at) { return uint16_t(little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1]); };
+    auto u32 = [&](size_t at) { return little ? uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16 : uint32_t(u16(at)) << 16 | u16(at + 2); };
+    if (u16(2) != 42) return 0;
+    size_t directory = u32(4);
+    if (directory > length - 2) return 0;
+    size_t entries = u16(directory);
+    for (size_t i = 0; i < entries; ++i) {
+        size_t entry = directory + 2 + 12 * i;
+        if (entry > length - 12) return 0;
+        if (u16(entry) == PropertyTagOrientation && u16(entry + 2) == PropertyTagTypeShort && u32(entry + 4) == 1) {
+            uint16_t orientation = u16(entry + 8);
+            return orientation >= 1 && orientation <= 8 ? orientation : 0;
+        }
+    }
+    return 0;
+}
+
 // A row of CMYK samples, in place, as opaque ARGB. Files from Adobe's programs store the inks
 // inverted (0 is full ink), as the Adobe marker tells; others store them plainly.
 void cmykToArgb(uint32_t* row, uint32_t width, bool inverted) {
@@ -66,6 +94,7 @@ GpStatus decodeRows(JpegDecoder& d, const uint8_t* file, size_t size, GpBitmap**
     d.progress.progress_monitor = onProgress;
     info.progress = &d.progress;
     jpeg_mem_src(&info, file, static_cast<unsigned long>(size));
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);  // EXIF
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
         jpeg_destroy_decompress(&info);
         return InvalidParameter;
@@ -82,6 +111,8 @@ GpStatus decodeRows(JpegDecoder& d, const uint8_t* file, size_t size, GpBitmap**
         jpeg_destroy_decompress(&info);
         return OutOfMemory;
     }
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker && !image->orientation; marker = marker->next)
+        image->orientation = exifOrientation(marker->data, marker->data_length);
     jpeg_start_decompress(&info);
     if (info.output_components != 4 || info.output_width != info.image_width ||
         info.output_height != info.image_height)
