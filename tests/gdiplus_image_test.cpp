@@ -11,6 +11,33 @@
 
 namespace {
 
+// Where the reference samples: the texel at or left of `t` and the weight (0 to 256) of the next.
+uint32_t referenceSample(double t, int* index) {
+    int i = int(std::floor(t));
+    auto weight = uint32_t(std::lrint((t - i) * 256.0));
+    if (weight == 256) ++i, weight = 0;
+    *index = i;
+    return weight;
+}
+
+// A premultiplied bitmap on memory of the test's own, with a graphics context on it.
+struct PremultipliedTarget {
+    std::vector<uint32_t> pixels;
+    GpBitmap* bitmap = nullptr;
+    GpGraphics* graphics = nullptr;
+    PremultipliedTarget(int width, int height) : pixels(size_t(width) * size_t(height)) {
+        if (GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB,
+                                      reinterpret_cast<BYTE*>(pixels.data()), &bitmap) == Ok)
+            GdipGetImageGraphicsContext(bitmap, &graphics);
+    }
+    ~PremultipliedTarget() {
+        GdipDeleteGraphics(graphics);
+        GdipDisposeImage(bitmap);
+    }
+    PremultipliedTarget(const PremultipliedTarget&) = delete;
+    PremultipliedTarget& operator=(const PremultipliedTarget&) = delete;
+};
+
 // The layer and a straight-ARGB bitmap to draw on it.
 class ImageDrawTest : public SmallLayer {
 protected:
@@ -69,13 +96,10 @@ TEST_F(ImageDrawTest, FractionalPositionsResampleBilinearly) {
 // blends each pixel alone with the per-pixel kernels.
 TEST_F(ImageDrawTest, UnscaledDrawsMatchAPerPixelReference) {
     constexpr int targetWidth = 100, targetHeight = 60;
-    std::vector<uint32_t> targetPixels(targetWidth * targetHeight);
-    GpBitmap* target = nullptr;
-    ASSERT_EQ(GdipCreateBitmapFromScan0(targetWidth, targetHeight, targetWidth * 4, PixelFormat32bppPARGB,
-                                        reinterpret_cast<BYTE*>(targetPixels.data()), &target),
-              Ok);
-    GpGraphics* onTarget = nullptr;
-    ASSERT_EQ(GdipGetImageGraphicsContext(target, &onTarget), Ok);
+    PremultipliedTarget target(targetWidth, targetHeight);
+    ASSERT_NE(target.graphics, nullptr);
+    std::vector<uint32_t>& targetPixels = target.pixels;
+    GpGraphics* onTarget = target.graphics;
     std::mt19937 random(3);
     auto byte = [&] { return uint32_t(random() & 0xFF); };
     for (int trial = 0; trial < 300; ++trial) {
@@ -110,17 +134,10 @@ TEST_F(ImageDrawTest, UnscaledDrawsMatchAPerPixelReference) {
         GdipSetPixelOffsetMode(onTarget, trial % 2 ? PixelOffsetModeHalf : PixelOffsetModeNone);
         ASSERT_EQ(GdipDrawImageRect(onTarget, image, dx, dy, float(w), float(h)), Ok);
         auto texel = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0u : premultiply(texels[size_t(x + y * w)]); };
-        auto sampleAt = [](double t, int* index) {
-            int i = int(std::floor(t));
-            auto weight = uint32_t(std::lrint((t - i) * 256.0));
-            if (weight == 256) ++i, weight = 0;
-            *index = i;
-            return weight;
-        };
         for (int y = 0; y < targetHeight; ++y)
             for (int x = 0; x < targetWidth; ++x) {
                 int tx, ty;
-                uint32_t wx = sampleAt(x - double(dx), &tx), wy = sampleAt(y - double(dy), &ty);
+                uint32_t wx = referenceSample(x - double(dx), &tx), wy = referenceSample(y - double(dy), &ty);
                 uint32_t sample = bilinearSample(texel(tx, ty), texel(tx + 1, ty), texel(tx, ty + 1),
                                                  texel(tx + 1, ty + 1), wx, wy);
                 uint32_t& pixel = expected[size_t(x + y * targetWidth)];
@@ -128,8 +145,6 @@ TEST_F(ImageDrawTest, UnscaledDrawsMatchAPerPixelReference) {
             }
         ASSERT_EQ(targetPixels, expected) << "trial " << trial << ": " << w << "x" << h << " at " << dx << "," << dy;
     }
-    GdipDeleteGraphics(onTarget);
-    GdipDisposeImage(target);
 }
 
 TEST_F(ImageDrawTest, ColorMatrixScalesAlphaBeforeTheDraw) {
@@ -221,13 +236,10 @@ TEST_F(ImageDrawTest, ScaledDrawsSampleWhereThePixelCentresFall) {
 // matrices and rectangles against a reference that recolours, samples and blends each pixel alone.
 TEST_F(ImageDrawTest, ScaledColourMatrixDrawsMatchAPerPixelReference) {
     constexpr int targetWidth = 40, targetHeight = 24;
-    std::vector<uint32_t> targetPixels(targetWidth * targetHeight);
-    GpBitmap* target = nullptr;
-    ASSERT_EQ(GdipCreateBitmapFromScan0(targetWidth, targetHeight, targetWidth * 4, PixelFormat32bppPARGB,
-                                        reinterpret_cast<BYTE*>(targetPixels.data()), &target),
-              Ok);
-    GpGraphics* onTarget = nullptr;
-    ASSERT_EQ(GdipGetImageGraphicsContext(target, &onTarget), Ok);
+    PremultipliedTarget target(targetWidth, targetHeight);
+    ASSERT_NE(target.graphics, nullptr);
+    std::vector<uint32_t>& targetPixels = target.pixels;
+    GpGraphics* onTarget = target.graphics;
     GpImageAttributes* attributes = nullptr;
     ASSERT_EQ(GdipCreateImageAttributes(&attributes), Ok);
     std::mt19937 random(5);
@@ -276,18 +288,11 @@ TEST_F(ImageDrawTest, ScaledColourMatrixDrawsMatchAPerPixelReference) {
             return premultiply(out[2] | out[1] << 8 | out[0] << 16 | out[3] << 24);
         };
         const double offset = half ? 0.5 : 0.0;
-        auto sampleAt = [](double t, int* index) {
-            int i = int(std::floor(t));
-            auto weight = uint32_t(std::lrint((t - i) * 256.0));
-            if (weight == 256) ++i, weight = 0;
-            *index = i;
-            return weight;
-        };
         for (int y = 0; y < targetHeight; ++y)
             for (int x = 0; x < targetWidth; ++x) {
                 int tx, ty;
-                uint32_t wx = sampleAt((x + offset - dx) * (double(sw) / dw) + sx - offset, &tx);
-                uint32_t wy = sampleAt((y + offset - dy) * (double(sh) / dh) + sy - offset, &ty);
+                uint32_t wx = referenceSample((x + offset - dx) * (double(sw) / dw) + sx - offset, &tx);
+                uint32_t wy = referenceSample((y + offset - dy) * (double(sh) / dh) + sy - offset, &ty);
                 uint32_t sample = bilinearSample(recoloured(tx, ty), recoloured(tx + 1, ty), recoloured(tx, ty + 1),
                                                  recoloured(tx + 1, ty + 1), wx, wy);
                 uint32_t& pixel = expected[size_t(x + y * targetWidth)];
@@ -297,8 +302,6 @@ TEST_F(ImageDrawTest, ScaledColourMatrixDrawsMatchAPerPixelReference) {
                                           << " " << sw << "x" << sh;
     }
     GdipDisposeImageAttributes(attributes);
-    GdipDeleteGraphics(onTarget);
-    GdipDisposeImage(target);
 }
 
 TEST_F(ImageDrawTest, SourceRectangleSelectsRows) {

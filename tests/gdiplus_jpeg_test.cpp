@@ -2,11 +2,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "tests/support/picture_decode.h"
@@ -241,25 +239,9 @@ TEST_F(JpegDecodeTest, DamagedFilesGiveNoBitmap) {
 TEST_F(JpegDecodeTest, RandomDamageNeverCrashes) {
     std::vector<uint8_t> samples(24 * 16 * 3);
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint8_t(i * 13 + i / 5);
-    const std::vector<uint8_t> files[] = {encodeJpeg(samples, 24, 16, subsampled(layoutOf(Samples::Rgb), 75)),
+    const std::vector<uint8_t> files[2] = {encodeJpeg(samples, 24, 16, subsampled(layoutOf(Samples::Rgb), 75)),
                                           encodeJpeg(samples, 24, 16, subsampled(layoutOf(Samples::Rgb, true), 75))};
-    std::mt19937 random(2028);
-    int decoded = 0;
-    for (int round = 0; round < 2000; ++round) {
-        std::vector<uint8_t> bytes = files[round % 2];
-        int damage = 1 + int(random() % 4);
-        for (int i = 0; i < damage; ++i) bytes[random() % bytes.size()] = uint8_t(random());
-        if (random() % 3 == 0) bytes.resize(random() % bytes.size());
-        GpBitmap* bitmap = nullptr;
-        GpStatus status = decode(bytes, &bitmap);
-        ASSERT_EQ(status == Ok, bitmap != nullptr) << "round " << round;
-        if (!bitmap) continue;
-        ++decoded;
-        REAL w = 0, h = 0;
-        GdipGetImageDimension(bitmap, &w, &h);
-        EXPECT_LE(w * h, 16384.0f * 4096.0f);
-        GdipDisposeImage(bitmap);
-    }
+    int decoded = decodeDamaged({files[0], files[1]}, 2028, 2000);
     EXPECT_GT(decoded, 0) << "some damage leaves a picture";
     EXPECT_LT(decoded, 2000);
 }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/objects/object_table.h"
@@ -115,24 +114,7 @@ TEST_F(PngDecodeTest, BytesThatAreNotAPngGiveNoBitmap) {
 TEST_F(PngDecodeTest, DamagedFilesNeverCrash) {
     std::vector<RgbaPixel> pixels(24 * 16);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = {uint8_t(i), uint8_t(i * 3), uint8_t(i * 7), uint8_t(i * 5)};
-    const std::vector<uint8_t> good = encodePng(pixels, 24, 16);
-    std::mt19937 random(2024);
-    int decoded = 0;
-    for (int round = 0; round < 2000; ++round) {
-        std::vector<uint8_t> bytes = good;
-        int damage = 1 + int(random() % 4);
-        for (int i = 0; i < damage; ++i) bytes[random() % bytes.size()] = uint8_t(random());
-        if (random() % 3 == 0) bytes.resize(random() % bytes.size());
-        GpBitmap* bitmap = nullptr;
-        GpStatus status = decode(bytes, &bitmap);
-        ASSERT_EQ(status == Ok, bitmap != nullptr) << "round " << round;
-        if (!bitmap) continue;
-        ++decoded;
-        REAL w = 0, h = 0;
-        GdipGetImageDimension(bitmap, &w, &h);
-        EXPECT_LE(w * h, 16384.0f * 1024.0f);
-        GdipDisposeImage(bitmap);
-    }
+    int decoded = decodeDamaged({encodePng(pixels, 24, 16)}, 2024, 2000);
     EXPECT_LT(decoded, 2000);
 }
 

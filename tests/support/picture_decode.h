@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "platform/gdiplus/gdiplus.h"
@@ -34,6 +35,29 @@ protected:
         GpStatus status = GdipCreateBitmapFromStream(stream, bitmap);
         EXPECT_EQ(stream->Release(), 0u);
         return status;
+    }
+
+    // Random damage to the files, in turn, round after round: every result must be a bitmap within
+    // the size rule or none, with nothing left alive either way. Returns how many decoded.
+    int decodeDamaged(const std::vector<std::vector<uint8_t>>& files, uint32_t seed, int rounds) {
+        std::mt19937 random(seed);
+        int decoded = 0;
+        for (int round = 0; round < rounds; ++round) {
+            std::vector<uint8_t> bytes = files[size_t(round) % files.size()];
+            int damage = 1 + int(random() % 4);
+            for (int i = 0; i < damage; ++i) bytes[random() % bytes.size()] = uint8_t(random());
+            if (random() % 3 == 0) bytes.resize(random() % bytes.size());
+            GpBitmap* bitmap = nullptr;
+            GpStatus status = decode(bytes, &bitmap);
+            EXPECT_EQ(status == Ok, bitmap != nullptr) << "round " << round;
+            if (!bitmap) continue;
+            ++decoded;
+            REAL w = 0, h = 0;
+            GdipGetImageDimension(bitmap, &w, &h);
+            EXPECT_LE(w * h, 16384.0f * 4096.0f) << "round " << round;
+            GdipDisposeImage(bitmap);
+        }
+        return decoded;
     }
 
     static uint32_t argbAt(GpBitmap* bitmap, int x, int y) {
