@@ -96,7 +96,10 @@ set_target_properties(deluge-frames PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DELUGE
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-add_executable(deluge_web_kernel_tests tests/image_kernels_test.cpp tests/banded_drawing_test.cpp)
+# The JPEG decoder's tests ride along: they show libjpeg-turbo built for WebAssembly decoding as
+# natively.
+add_executable(deluge_web_kernel_tests tests/image_kernels_test.cpp tests/banded_drawing_test.cpp
+  tests/gdiplus_jpeg_test.cpp tools/jpeg_writer.cpp tools/png_writer.cpp)
 deluge_target_options(deluge_web_kernel_tests)
 target_compile_options(deluge_web_kernel_tests PRIVATE -Wno-dangling-else)
 target_link_libraries(deluge_web_kernel_tests PRIVATE deluge_system deluge_platform_web_offscreen gtest_main)
