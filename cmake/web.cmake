@@ -9,16 +9,16 @@
 # (scripts/build-web-libraries says why).
 add_compile_options(-msimd128 -msse2)
 
-# zlib, libspng, FreeType and libopenmpt for WebAssembly, static, from Debian's source packages of
-# the installed versions: built once into build-web/libraries/ by their script, which returns at
-# once after that.
+# zlib, libspng, FreeType, libopenmpt and libjpeg-turbo for WebAssembly, static, from Debian's
+# source packages of the installed versions: built once into build-web/libraries/ by their script,
+# which returns at once after that.
 set(WEB_LIBRARIES ${CMAKE_BINARY_DIR}/libraries/prefix)
 execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-web-libraries ${CMAKE_BINARY_DIR}
   RESULT_VARIABLE web_libraries_result)
 if(NOT web_libraries_result EQUAL 0)
   message(FATAL_ERROR "the libraries for WebAssembly could not be built (scripts/build-web-libraries)")
 endif()
-foreach(library z spng freetype openmpt)
+foreach(library z spng freetype openmpt jpeg)
   add_library(web_${library} STATIC IMPORTED)
   set_target_properties(web_${library} PROPERTIES IMPORTED_LOCATION ${WEB_LIBRARIES}/lib/lib${library}.a
     INTERFACE_INCLUDE_DIRECTORIES "${WEB_LIBRARIES}/include;${WEB_LIBRARIES}/include/freetype2")
@@ -35,7 +35,7 @@ add_library(deluge_platform_web_core OBJECT
   platform/soundlib/sound_library.cpp
   platform/soundlib/sound_output_webaudio.cpp)
 deluge_target_options(deluge_platform_web_core)
-target_link_libraries(deluge_platform_web_core PUBLIC web_freetype web_spng web_openmpt)
+target_link_libraries(deluge_platform_web_core PUBLIC web_freetype web_spng web_jpeg web_openmpt)
 target_link_options(deluge_platform_web_core INTERFACE
   "SHELL:--js-library ${PROJECT_SOURCE_DIR}/platform/soundlib/sound_output_webaudio.js")
 
@@ -96,7 +96,10 @@ set_target_properties(deluge-frames PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DELUGE
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-add_executable(deluge_web_kernel_tests tests/image_kernels_test.cpp tests/banded_drawing_test.cpp)
+# The JPEG decoder's tests ride along: they show libjpeg-turbo built for WebAssembly decoding as
+# natively.
+add_executable(deluge_web_kernel_tests tests/image_kernels_test.cpp tests/banded_drawing_test.cpp
+  tests/gdiplus_jpeg_test.cpp tools/jpeg_writer.cpp tools/png_writer.cpp)
 deluge_target_options(deluge_web_kernel_tests)
 target_compile_options(deluge_web_kernel_tests PRIVATE -Wno-dangling-else)
 target_link_libraries(deluge_web_kernel_tests PRIVATE deluge_system deluge_platform_web_offscreen gtest_main)
@@ -133,6 +136,8 @@ set(DELUGE_SITE_LICENCES
   ${WEB_LIBRARIES}/licences/freetype-FTL.txt freetype-FTL.txt
   ${WEB_LIBRARIES}/licences/freetype-copyright.txt freetype-copyright.txt
   ${WEB_LIBRARIES}/licences/libopenmpt.txt libopenmpt.txt
+  ${WEB_LIBRARIES}/licences/libjpeg-turbo.txt libjpeg-turbo.txt
+  ${WEB_LIBRARIES}/licences/libjpeg-turbo-ijg.txt libjpeg-turbo-ijg.txt
   /usr/share/doc/emscripten/copyright emscripten-runtime.txt
   /usr/share/doc/fonts-liberation/copyright fonts-liberation.txt
   /usr/share/doc/fonts-ipafont-mincho/copyright fonts-ipafont-mincho.txt)

@@ -1,7 +1,8 @@
 // The picture path on any bytes: the bytes in a global memory block, a stream on it, a bitmap
 // from GdipCreateBitmapFromStream and that bitmap drawn into PictureLayer as at start-up. Each
 // input must leave only a bitmap of a sane size or none, a layer that is 0 wherever the picture
-// does not reach, and nothing alive in the object table.
+// does not reach, and nothing alive in the object table. Built twice: the picture fuzzer starts
+// from PNG files, the jpeg fuzzer from JPEG files.
 #include <cstring>
 
 #include "fuzz/fuzz_check.h"
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     REAL width = 0, height = 0;
     if (bitmap) {
         fuzzCheck(GdipGetImageDimension(bitmap, &width, &height) == Ok, "a bitmap has a size");
-        fuzzCheck(width >= 1 && height >= 1 && width <= 16384 && height <= 16384 && width * height <= 16777216,
+        fuzzCheck(width >= 1 && height >= 1 && width <= 16384 && height <= 16384 && width * height <= 67108864,
                   "a bitmap's size is within the decoder's limits");
     }
 

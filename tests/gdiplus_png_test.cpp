@@ -2,53 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/objects/object_table.h"
 #include "platform/win32/com_stream.h"
+#include "tests/support/picture_decode.h"
 #include "tests/support/picture_files.h"
 #include "tools/png_writer.h"
 
 namespace {
 
-// GDI+ started, and the live-object report as it stood before the test: a test must leave
-// nothing alive and misuse nothing.
-class PngDecodeTest : public testing::Test {
-protected:
-    void SetUp() override {
-        GdiplusStartupInput input;
-        ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
-        before = liveObjectReport();
-    }
-    void TearDown() override {
-        LiveObjectReport after = liveObjectReport();
-        EXPECT_EQ(after.live, before.live);
-        EXPECT_EQ(after.misuse, before.misuse);
-        GdiplusShutdown(token);
-    }
-
-    // Decodes the bytes through a stream on a global memory block, as the picture layer does.
-    GpStatus decode(const std::vector<uint8_t>& bytes, GpBitmap** bitmap) {
-        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-        if (!bytes.empty()) std::memcpy(GlobalLock(memory), bytes.data(), bytes.size());
-        GlobalUnlock(memory);
-        IStream* stream = nullptr;
-        EXPECT_EQ(CreateStreamOnHGlobal(memory, TRUE, &stream), S_OK);
-        GpStatus status = GdipCreateBitmapFromStream(stream, bitmap);
-        EXPECT_EQ(stream->Release(), 0u);
-        return status;
-    }
-
-    ULONG_PTR token = 0;
-    LiveObjectReport before;
-};
-
-uint32_t argbAt(GpBitmap* bitmap, int x, int y) {
-    ARGB c = 0xDEADBEEF;
-    EXPECT_EQ(GdipBitmapGetPixel(bitmap, x, y, &c), Ok);
-    return c;
-}
+class PngDecodeTest : public PictureDecodeTest {};
 
 TEST_F(PngDecodeTest, SmallPngKeepsStraightColourAndAlpha) {
     std::vector<RgbaPixel> pixels = {{0xFF, 0x80, 0x00, 0xFF}, {0x12, 0x34, 0x56, 0x80}, {0xFF, 0xFF, 0xFF, 0x00},
@@ -150,24 +114,7 @@ TEST_F(PngDecodeTest, BytesThatAreNotAPngGiveNoBitmap) {
 TEST_F(PngDecodeTest, DamagedFilesNeverCrash) {
     std::vector<RgbaPixel> pixels(24 * 16);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = {uint8_t(i), uint8_t(i * 3), uint8_t(i * 7), uint8_t(i * 5)};
-    const std::vector<uint8_t> good = encodePng(pixels, 24, 16);
-    std::mt19937 random(2024);
-    int decoded = 0;
-    for (int round = 0; round < 2000; ++round) {
-        std::vector<uint8_t> bytes = good;
-        int damage = 1 + int(random() % 4);
-        for (int i = 0; i < damage; ++i) bytes[random() % bytes.size()] = uint8_t(random());
-        if (random() % 3 == 0) bytes.resize(random() % bytes.size());
-        GpBitmap* bitmap = nullptr;
-        GpStatus status = decode(bytes, &bitmap);
-        ASSERT_EQ(status == Ok, bitmap != nullptr) << "round " << round;
-        if (!bitmap) continue;
-        ++decoded;
-        REAL w = 0, h = 0;
-        GdipGetImageDimension(bitmap, &w, &h);
-        EXPECT_LE(w * h, 16384.0f * 1024.0f);
-        GdipDisposeImage(bitmap);
-    }
+    int decoded = decodeDamaged({encodePng(pixels, 24, 16)}, 2024, 2000);
     EXPECT_LT(decoded, 2000);
 }
 

@@ -126,8 +126,8 @@ private:
     bool soundStarted_ = false;
 };
 
-double moduleSeconds() {
-    std::vector<char> data = readFile(moduleFile);
+double moduleSeconds(const char* file = moduleFile) {
+    std::vector<char> data = readFile(file);
     openmpt_module* module = openmpt_module_create_from_memory2(data.data(), data.size(), openmpt_log_func_silent,
                                                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (!module) return 0;
@@ -201,11 +201,11 @@ protected:
 
     // Plays the module with the given volume and looping until `seconds` of sound have come out
     // after the first sound, then closes the output; the frames from the first sound on.
-    std::vector<int16_t> render(int volume, signed char looping, double seconds) {
+    std::vector<int16_t> render(int volume, signed char looping, double seconds, const char* file = moduleFile) {
         size_t keep = size_t(seconds * rate) * 2;
         drain.collect(keep * 2);
         EXPECT_NE(sound.init(rate, 32, 0), 0);
-        FMUSIC_MODULE* song = sound.loadSong(moduleFile);
+        FMUSIC_MODULE* song = sound.loadSong(file);
         EXPECT_NE(song, nullptr);
         EXPECT_NE(sound.setMasterVolume(song, volume), 0);
         EXPECT_NE(sound.setLooping(song, looping), 0);
@@ -249,6 +249,33 @@ TEST_F(SoundLibraryTest, ModuleLoopsPastItsEndWithoutClipping) {
     EXPECT_NEAR(rms(samples, length + 1, length + 9), rms(samples, 1, 9), 0.2 * rms(samples, 1, 9));
 }
 
+// A module of another format, the project's own MOD loop (tests/data), through the same calls:
+// sound in every second at the demo's volume, the second time round as loud as the first, with
+// headroom; its level and length are in the test's record.
+TEST_F(SoundLibraryTest, ModulesOfOtherFormatsPlayAndLoop) {
+    std::vector<char> data = readFile(LOOP_MODULE_FILE);
+    openmpt_module* module = openmpt_module_create_from_memory2(data.data(), data.size(), openmpt_log_func_silent,
+                                                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(metadata(module, "type"), "mod");
+    EXPECT_EQ(metadata(module, "warnings"), "");
+    openmpt_module_destroy(module);
+    double length = moduleSeconds(LOOP_MODULE_FILE);
+    ASSERT_GE(length, 10.0);
+    ASSERT_LE(length, 30.0);
+    std::vector<int16_t> samples = render(128, -1, 2 * length + 2.0, LOOP_MODULE_FILE);
+    for (double second = 0; second + 1 <= 2 * length + 2.0; ++second)
+        EXPECT_GT(rms(samples, second, second + 1), 0.01) << "silent at " << second << " s";
+    double first = rms(samples, 0, length), second = rms(samples, length, 2 * length);
+    EXPECT_NEAR(second, first, 0.05 * first);
+    int16_t peak = 0;
+    for (int16_t v : samples) peak = std::max<int16_t>(peak, int16_t(std::abs(int(v))));
+    EXPECT_LT(peak, 32000);
+    RecordProperty("length_seconds", std::to_string(length));
+    RecordProperty("rms_at_volume_128", std::to_string(first));
+    RecordProperty("peak", std::to_string(peak));
+}
+
 // Looping off: the song ends and the output goes silent; volume 128 is half the amplitude.
 TEST_F(SoundLibraryTest, WithoutLoopingTheSongEndsAndVolumeScales) {
     double length = moduleSeconds();
@@ -271,12 +298,20 @@ TEST_F(SoundLibraryTest, NullSongsAndUnplayableFilesAreHarmless) {
     EXPECT_EQ(sound.freeSong(none), 0);
     EXPECT_EQ(sound.loadSong(nullptr), nullptr);
 
-    std::string empty = output + ".empty", text = output + ".txt";
+    // What is not a module: whatever its name says, whatever the bytes look like.
+    std::string empty = output + ".empty", text = output + ".txt", noise = output + ".xm";
+    std::string unreadable = output + ".unreadable.it";
     std::ofstream(empty).close();
     std::ofstream(text) << "not a module\n";
-    for (const std::string& name : {empty, text, output + ".missing", folder}) EXPECT_EQ(sound.loadSong(name.c_str()), nullptr) << name;
-    std::filesystem::remove(empty);
-    std::filesystem::remove(text);
+    std::ofstream noiseFile(noise, std::ios::binary);
+    for (uint32_t i = 0, x = 12345; i < 8192; ++i) x = x * 1103515245u + 12345u, noiseFile.put(char(x >> 24));
+    noiseFile.close();
+    std::filesystem::copy_file(LOOP_MODULE_FILE, unreadable);
+    std::filesystem::permissions(unreadable, std::filesystem::perms::none);
+    std::vector<std::string> refused = {empty, text, noise, output + ".missing", folder};
+    if (geteuid() != 0) refused.push_back(unreadable);  // root reads it all the same
+    for (const std::string& name : refused) EXPECT_EQ(sound.loadSong(name.c_str()), nullptr) << name;
+    for (const std::string& name : {empty, text, noise, unreadable}) std::filesystem::remove(name);
 
     FMUSIC_MODULE* song = sound.loadSong(moduleFile);
     ASSERT_NE(song, nullptr);

@@ -1,13 +1,20 @@
-// Writes "kv-deluge.it", the demo's music: an Impulse Tracker module whose samples are
-// synthesised here. Slow and dark, in D minor at 72 beats per minute: a breathing pad of
-// detuned voices, a round bass line, a soft kick, ticking hats and a brush, and a bell that
-// answers in the later patterns. Four patterns of four bars, six orders, about 80 seconds,
-// looping back to the start. The output is the same on every run.
+// Writes the project's own tracker modules, whose samples are synthesised here:
 //
-//   make-module OUTPUT.it
+//   make-module OUTPUT.it    "kv-deluge.it", the demo's music: an Impulse Tracker module. Slow
+//                            and dark, in D minor at 72 beats per minute: a breathing pad of
+//                            detuned voices, a round bass line, a soft kick, ticking hats and a
+//                            brush, and a bell that answers in the later patterns. Four patterns
+//                            of four bars, six orders, about 80 seconds, looping back to the start.
+//   make-module OUTPUT.mod   a short loop in the four-channel MOD format (the tests play it as a
+//                            module of another format): a bass, a lead, a kick and a hat in 8-bit
+//                            samples, two patterns of four bars in D minor, about 15 seconds.
+//
+// The output is the same on every run.
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -482,14 +489,159 @@ std::vector<uint8_t> makeModule() {
     return w.bytes;
 }
 
+// ---- the MOD loop -------------------------------------------------------------------------
+
+// Four channels, 31 sample slots, 64 rows a pattern; notes are Amiga periods, and a sample
+// plays at 3546895 / period samples a second (PAL).
+constexpr int modChannels = 4;
+constexpr double amigaClock = 3546895.0;
+
+struct ModSample {
+    const char* name;
+    std::vector<int8_t> data;
+    bool looped;  // the whole sample loops
+    uint8_t volume;
+};
+
+std::vector<int8_t> to8Bit(const std::vector<int16_t>& pcm) {
+    std::vector<int8_t> out(pcm.size());
+    for (size_t i = 0; i < pcm.size(); ++i) out[i] = int8_t(pcm[i] >> 8);
+    return out;
+}
+
+// One cycle of a waveform, `length` samples, looped: its pitch is amigaClock / period / length.
+ModSample cycleSample(const char* name, size_t length, const double (&harmonics)[4], double peak) {
+    std::vector<double> cycle(length);
+    for (size_t i = 0; i < length; ++i) {
+        double t = 2 * pi * double(i) / double(length);
+        for (int k = 0; k < 4; ++k) cycle[i] += harmonics[k] * std::sin((k + 1) * t);
+    }
+    return {name, to8Bit(toPcm(cycle, peak)), true, 64};
+}
+
+// One-shot drums at the rate of the note they are struck with (C-3, period 214).
+constexpr double drumRate = amigaClock / 214.0;
+
+ModSample modKick() {
+    std::vector<double> signal(size_t(drumRate * 0.3));
+    double phase = 0;
+    for (size_t i = 0; i < signal.size(); ++i) {
+        double t = double(i) / drumRate;
+        phase += 2 * pi * (50.0 + 90.0 * std::exp(-t / 0.035)) / drumRate;
+        signal[i] = std::fmin(1.0, t / 0.002) * std::exp(-t / 0.12) * std::sin(phase);
+    }
+    return {"kick", to8Bit(toPcm(signal, 0.95)), false, 64};
+}
+
+ModSample modHat() {
+    std::vector<double> signal = filteredNoise(size_t(drumRate * 0.08), drumRate, 5000.0, 8000.0, 3);
+    for (size_t i = 0; i < signal.size(); ++i) signal[i] *= std::exp(-double(i) / drumRate / 0.018);
+    return {"hat", to8Bit(toPcm(signal, 0.8)), false, 64};
+}
+
+// Periods of the three octaves MOD players know, C-1 to B-3.
+constexpr uint16_t periods[36] = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+                                  428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
+                                  214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
+constexpr int modNote(int semitoneFromC, int octave) { return (octave - 1) * 12 + semitoneFromC; }
+
+struct ModCell {
+    int note = -1;  // index into periods; -1: none
+    uint8_t sample = 0;
+    uint8_t effect = 0, parameter = 0;
+};
+
+using ModPattern = std::array<std::array<ModCell, modChannels>, rows>;
+
+enum ModChannel { BassVoice, LeadVoice, KickVoice, HatVoice };
+enum ModSampleNumber { BassSample = 1, LeadSample, KickSample, HatSample };
+
+// A note with its volume (effect C).
+void modPut(ModPattern& p, int row, int channel, int note, uint8_t sample, int volume) {
+    p[size_t(row)][size_t(channel)] = ModCell{note, sample, 0x0C, uint8_t(volume)};
+}
+
+std::vector<ModPattern> makeLoopPatterns() {
+    // D minor: i, VI, iv, V, a bar each; the lead climbs through each chord and answers it.
+    const int roots[4] = {modNote(D, 1), modNote(Bb, 1), modNote(G, 1), modNote(A, 1)};
+    const int chords[4][3] = {{modNote(D, 2), modNote(F, 2), modNote(A, 2)},
+                              {modNote(D, 2), modNote(F, 2), modNote(Bb, 2)},
+                              {modNote(D, 2), modNote(G, 2), modNote(Bb, 2)},
+                              {modNote(Cs, 2), modNote(E, 2), modNote(A, 2)}};
+    std::vector<ModPattern> patterns(2);
+    for (size_t n = 0; n < patterns.size(); ++n) {
+        ModPattern& p = patterns[n];
+        for (int bar = 0; bar < 4; ++bar) {
+            int row = bar * 16;
+            modPut(p, row, BassVoice, roots[bar], BassSample, 48);
+            modPut(p, row + 10, BassVoice, roots[bar], BassSample, 36);
+            for (int step = 0; step < 4; ++step) {
+                int note = n == 0 ? chords[bar][step % 3] : chords[bar][2 - step % 3] + (step == 3 ? 12 : 0);
+                modPut(p, row + step * 4, LeadVoice, note, LeadSample, step == 0 ? 40 : 28);
+            }
+            modPut(p, row, KickVoice, modNote(C, 3), KickSample, 64);
+            modPut(p, row + 8, KickVoice, modNote(C, 3), KickSample, n == 0 ? 48 : 56);
+            for (int hat = 2; hat < 16; hat += 4) modPut(p, row + hat, HatVoice, modNote(C, 3), HatSample, 24);
+        }
+    }
+    return patterns;
+}
+
+std::vector<uint8_t> makeLoopMod() {
+    const double bassHarmonics[4] = {1.0, 0.35, 0.12, 0.05};
+    const double leadHarmonics[4] = {1.0, 0.0, 0.3, 0.0};
+    std::vector<ModSample> samples = {cycleSample("bass", 64, bassHarmonics, 0.9),
+                                      cycleSample("lead", 32, leadHarmonics, 0.7), modKick(), modHat()};
+    std::vector<ModPattern> patterns = makeLoopPatterns();
+    const std::vector<uint8_t> orders = {0, 1};
+
+    Writer w;
+    auto u16be = [&](unsigned v) {
+        w.u8((v >> 8) & 0xFF);
+        w.u8(v & 0xFF);
+    };
+    w.text("deluge loop", 20);
+    for (size_t i = 0; i < 31; ++i) {
+        const ModSample* s = i < samples.size() ? &samples[i] : nullptr;
+        size_t words = s ? s->data.size() / 2 : 0;
+        w.text(s ? s->name : "", 22);
+        u16be(unsigned(words));
+        w.u8(0);                    // finetune
+        w.u8(s ? s->volume : 0);
+        u16be(0);                   // loop start
+        u16be(s && s->looped ? unsigned(words) : 1);  // loop length; 1 word: no loop
+    }
+    w.u8(uint8_t(orders.size()));
+    w.u8(127);  // restart byte, unused
+    for (size_t i = 0; i < 128; ++i) w.u8(i < orders.size() ? orders[i] : 0);
+    w.text("M.K.", 4);
+    for (const ModPattern& p : patterns)
+        for (const auto& row : p)
+            for (const ModCell& c : row) {
+                unsigned period = c.note >= 0 ? periods[c.note] : 0;
+                w.u8((c.sample & 0xF0) | (period >> 8));
+                w.u8(period & 0xFF);
+                w.u8(uint8_t((c.sample & 0x0F) << 4 | c.effect));
+                w.u8(c.parameter);
+            }
+    for (const ModSample& s : samples)
+        for (size_t i = 0; i < s.data.size() / 2 * 2; ++i) w.u8(uint8_t(s.data[i]));
+    return w.bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-module OUTPUT.it\n");
+    std::string name = argc == 2 ? argv[1] : "";
+    auto endsWith = [&](const char* tail) {
+        size_t n = std::strlen(tail);
+        return name.size() > n && name.compare(name.size() - n, n, tail) == 0;
+    };
+    if (!endsWith(".it") && !endsWith(".mod")) {
+        std::fprintf(stderr, "usage: make-module OUTPUT.it|OUTPUT.mod\n");
         return 2;
     }
-    std::vector<uint8_t> module = makeModule();
+    std::vector<uint8_t> module = endsWith(".it") ? makeModule() : makeLoopMod();
     std::FILE* out = std::fopen(argv[1], "wb");
     if (!out || std::fwrite(module.data(), 1, module.size(), out) != module.size() || std::fclose(out) != 0) {
         std::fprintf(stderr, "make-module: cannot write %s\n", argv[1]);

@@ -92,12 +92,72 @@ BOOL WINAPI BitBlt(HDC dc, int x, int y, int cx, int cy, HDC source, int x1, int
 BOOL WINAPI StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC source, int xSrc, int ySrc,
                        int wSrc, int hSrc, DWORD rop);
 
+// Fonts as EnumFontFamiliesExA describes them.
+#define LF_FACESIZE 32
+typedef struct tagLOGFONTA {
+    LONG lfHeight;
+    LONG lfWidth;
+    LONG lfEscapement;
+    LONG lfOrientation;
+    LONG lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    CHAR lfFaceName[LF_FACESIZE];
+} LOGFONTA, *LPLOGFONTA;
+
+typedef struct tagTEXTMETRICA {
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    LONG tmOverhang;
+    LONG tmDigitizedAspectX;
+    LONG tmDigitizedAspectY;
+    BYTE tmFirstChar;
+    BYTE tmLastChar;
+    BYTE tmDefaultChar;
+    BYTE tmBreakChar;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+} TEXTMETRICA;
+
+// Font types an enumeration reports.
+#define RASTER_FONTTYPE 0x0001u
+#define DEVICE_FONTTYPE 0x0002u
+#define TRUETYPE_FONTTYPE 0x0004u
+
+typedef int(CALLBACK* FONTENUMPROCA)(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD fontType, LPARAM data);
+
+// GetGlyphIndicesW: a character the font lacks gets 0xFFFF instead of the missing glyph's index.
+#define GGI_MARK_NONEXISTING_GLYPHS 0x0001u
+#define GDI_ERROR 0xFFFFFFFFu
+
 HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                          DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                          DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
 COLORREF WINAPI SetTextColor(HDC dc, COLORREF color);
 int WINAPI SetBkMode(HDC dc, int mode);
 int WINAPI DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format);
+
+// Calls `callback` for each installed font family (with DEFAULT_CHARSET and no face name), or for
+// the family `font` names, until it answers 0; returns its last answer.
+int WINAPI EnumFontFamiliesExA(HDC dc, LPLOGFONTA font, FONTENUMPROCA callback, LPARAM data, DWORD flags);
+// The glyph index of each of `count` UTF-16 units in the font selected into `dc`; GDI_ERROR when
+// there is no font. Each unit is looked up alone: a surrogate half has no glyph.
+DWORD WINAPI GetGlyphIndicesW(HDC dc, LPCWSTR text, int count, WORD* indices, DWORD flags);
 
 // Finishes the drawing calls made so far, so that a DIB section's memory holds their pixels.
 BOOL WINAPI GdiFlush();

@@ -106,6 +106,39 @@ struct ColorMatrix {
     REAL m[5][5];
 };
 
+// The ways GdipImageRotateFlip turns an image: a quarter turns clockwise, then a mirror left to
+// right.
+enum RotateFlipType {
+    RotateNoneFlipNone = 0,
+    Rotate90FlipNone = 1,
+    Rotate180FlipNone = 2,
+    Rotate270FlipNone = 3,
+    RotateNoneFlipX = 4,
+    Rotate90FlipX = 5,
+    Rotate180FlipX = 6,
+    Rotate270FlipX = 7,
+    RotateNoneFlipY = Rotate180FlipX,
+    Rotate90FlipY = Rotate270FlipX,
+    Rotate180FlipY = RotateNoneFlipX,
+    Rotate270FlipY = Rotate90FlipX,
+    RotateNoneFlipXY = Rotate180FlipNone,
+    Rotate90FlipXY = Rotate270FlipNone,
+    Rotate180FlipXY = RotateNoneFlipNone,
+    Rotate270FlipXY = Rotate90FlipNone,
+};
+
+// An image's metadata item: `length` bytes of `type` at `value`.
+typedef ULONG PROPID;
+struct PropertyItem {
+    PROPID id;
+    ULONG length;
+    WORD type;
+    void* value;
+};
+#define PropertyTagTypeShort 3
+// EXIF's orientation: 1 as stored, 2 to 8 the seven other turns and mirrors of the picture.
+#define PropertyTagOrientation 0x0112
+
 typedef BOOL(WINAPI* ImageAbort)(void* data);
 typedef ImageAbort DrawImageAbort;
 
@@ -210,8 +243,17 @@ GpStatus WINGDIPAPI GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL
 
 GpStatus WINGDIPAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format, BYTE* scan0,
                                               GpBitmap** bitmap);
-// Decodes a PNG file read from the stream's position to its end into a straight ARGB bitmap.
+// Decodes a PNG or JPEG file, read from the stream's position to its end, into a straight ARGB
+// bitmap; the format is told by the file's bytes.
 GpStatus WINGDIPAPI GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap);
+// The same for the named file (a folder or an unreadable file gives no bitmap).
+GpStatus WINGDIPAPI GdipCreateBitmapFromFile(const WCHAR* filename, GpBitmap** bitmap);
+// The size of the image's property item `propId` and the item itself (its value after it, in the
+// same buffer); PropertyNotFound when the image has none. Decoded JPEG files have their EXIF
+// orientation, which the decode does not apply.
+GpStatus WINGDIPAPI GdipGetPropertyItemSize(GpImage* image, PROPID propId, UINT* size);
+GpStatus WINGDIPAPI GdipGetPropertyItem(GpImage* image, PROPID propId, UINT propSize, PropertyItem* buffer);
+GpStatus WINGDIPAPI GdipImageRotateFlip(GpImage* image, RotateFlipType rfType);
 GpStatus WINGDIPAPI GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics);
 GpStatus WINGDIPAPI GdipGetImageDimension(GpImage* image, REAL* width, REAL* height);
 GpStatus WINGDIPAPI GdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* color);

@@ -34,12 +34,15 @@ uint32_t transformTexel(uint32_t texel, const ColorMatrix& matrix) {
     return out[2] | out[1] << 8 | out[0] << 16 | out[3] << 24;
 }
 
-// The source rectangle's pixels as straight ARGB, read from an image of either format.
+// The source rectangle's pixels, read from an image of either format.
 struct Texels {
     const uint32_t* pixels;
     ptrdiff_t stride;
     int32_t left, top, right, bottom;  // the usable texels, right and bottom exclusive
     bool premultiplied;
+    // A colour matrix applied to each texel as it is sampled (the matrix is lent for the call), or
+    // null: texels already recoloured, or none to recolour.
+    const ColorMatrix* recolour = nullptr;
 };
 
 // Where a destination line samples the source: texel index and the weight (0..256) of the
@@ -61,6 +64,7 @@ inline Sample sampleAt(double t) {
 inline uint32_t texelAt(const Texels& t, int32_t x, int32_t y) {
     if (x < t.left || x >= t.right || y < t.top || y >= t.bottom) return 0;
     uint32_t p = t.pixels[x + y * t.stride];
+    if (t.recolour) return premultiply(transformTexel(t.premultiplied ? unpremultiply(p) : p, *t.recolour));
     return t.premultiplied ? p : premultiply(p);
 }
 
@@ -303,13 +307,13 @@ GpStatus WINGDIPAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, 
     DrawTarget target(g, call, true);
     if (!target.ready) return GenericError;
 
-    const Surface& source = i->surface;
-    bool premultipliedTexels = false;
-    PixelRect ink{};
-    const uint32_t* drawable = drawablePixels(*i, &premultipliedTexels, &ink);
     // Texels outside the source rectangle count as transparent, and so may those outside the
-    // ink, unless a colour matrix could make them visible.
-    PixelRect readable = recolour ? boundsOf(source) : ink;
+    // ink, unless a colour matrix could make them visible; a colour matrix reads the image's own
+    // pixels, which it recolours.
+    const Surface& source = i->surface;
+    bool premultipliedTexels = i->premultiplied;
+    PixelRect readable = boundsOf(source);
+    const uint32_t* drawable = recolour ? source.pixels : drawablePixels(*i, &premultipliedTexels, &readable);
     Texels texels{drawable,
                   source.stride,
                   std::max<int32_t>(readable.left, int32_t(std::floor(srcx))),
@@ -318,34 +322,42 @@ GpStatus WINGDIPAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, 
                   int32_t(std::min<double>(readable.bottom, std::ceil(double(srcy) + srcheight))),
                   premultipliedTexels};
     if (texels.right <= texels.left || texels.bottom <= texels.top) return Ok;
-
-    // A colour matrix recolours the straight texels once, into a copy of the source rectangle.
-    std::vector<uint32_t> recoloured;
-    if (recolour) {
-        flushDeferredDrawing();  // the image's pixels may be a layer's
-        int32_t w = texels.right - texels.left, h = texels.bottom - texels.top;
-        recoloured.resize(size_t(w) * size_t(h));
-        // Pictures have long runs of one colour, so the last result is kept.
-        uint32_t lastIn = 0, lastOut = transformTexel(0, attributes->colorMatrix);
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) {
-                uint32_t in = straightPixel(*i, texels.left + x, texels.top + y);
-                if (in != lastIn) lastIn = in, lastOut = transformTexel(in, attributes->colorMatrix);
-                recoloured[size_t(y) * size_t(w) + size_t(x)] = lastOut;
-            }
-        texels = Texels{recoloured.data() - texels.left - ptrdiff_t(texels.top) * w, w, texels.left, texels.top,
-                        texels.right, texels.bottom, false};
-    }
     bool half = g->pixelOffset == PixelOffsetModeHalf || g->pixelOffset == PixelOffsetModeHighQuality;
     ImageCall draw{target.surface, target.premultiplied, texels, dstx, dsty, dstwidth, dstheight, srcx, srcy,
                    srcwidth, srcheight, half ? 0.5 : 0.0};
     PixelRect reach = reachOf(draw);
     if (reach.empty()) return Ok;
+
+    // A colour matrix recolours the straight texels once, into a copy of the source rectangle; a
+    // draw that shrinks a large picture samples few of them, and recolours each as it samples it.
+    std::vector<uint32_t> recoloured;
+    if (recolour) {
+        flushDeferredDrawing();  // the image's pixels may be a layer's
+        int32_t w = texels.right - texels.left, h = texels.bottom - texels.top;
+        int64_t samples = 4 * int64_t(reach.right - reach.left) * (reach.bottom - reach.top);
+        bool unscaled = double(srcwidth) == double(dstwidth) && double(srcheight) == double(dstheight);
+        if (!unscaled && int64_t(w) * h > samples) {
+            draw.texels.recolour = &attributes->colorMatrix;
+        } else {
+            recoloured.resize(size_t(w) * size_t(h));
+            // Pictures have long runs of one colour, so the last result is kept.
+            uint32_t lastIn = 0, lastOut = transformTexel(0, attributes->colorMatrix);
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) {
+                    uint32_t in = straightPixel(*i, texels.left + x, texels.top + y);
+                    if (in != lastIn) lastIn = in, lastOut = transformTexel(in, attributes->colorMatrix);
+                    recoloured[size_t(y) * size_t(w) + size_t(x)] = lastOut;
+                }
+            draw.texels = Texels{recoloured.data() - texels.left - ptrdiff_t(texels.top) * w, w, texels.left,
+                                 texels.top, texels.right, texels.bottom, false};
+        }
+    }
     // The texels are the image's own, or a copy made for this call, or pixels the caller supplied,
-    // which may be a layer's.
+    // which may be a layer's; a colour matrix is lent for the call.
     PixelOwner texelOwner = recolour ? PixelOwner::Lent : i->memory ? PixelOwner::Image : PixelOwner::Layer;
-    PixelRows read{texels.pixels, texels.stride, texels.right, texels.top, texels.bottom, texelOwner};
-    drawOrDefer<ImageCall, drawTexels>(draw, target.drawing(reach.top, reach.bottom, read));
+    const Texels& read = draw.texels;
+    PixelRows readRows{read.pixels, read.stride, read.right, read.top, read.bottom, texelOwner};
+    drawOrDefer<ImageCall, drawTexels>(draw, target.drawing(reach.top, reach.bottom, readRows));
     return Ok;
 }
 

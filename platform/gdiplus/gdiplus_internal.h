@@ -19,6 +19,8 @@ struct Image {
     // The smallest rectangle that holds every texel of the copy that is not fully transparent:
     // a draw reads nothing from outside it.
     PixelRect inkBounds{};
+    // The EXIF orientation of a decoded picture (1 to 8), or 0 when it has none.
+    uint16_t orientation = 0;
 };
 
 void freeImage(Image* image);

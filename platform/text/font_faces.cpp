@@ -2,6 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+
 FT_Face openMatchingFace(const char* family, int weight, bool italic, unsigned character, bool* embolden) {
     if (embolden) *embolden = false;
     FT_Library library = freetypeLibrary();
@@ -41,4 +43,23 @@ FT_Face openMatchingFace(const char* family, int weight, bool italic, unsigned c
     if (characters) FcCharSetDestroy(characters);
     FcPatternDestroy(pattern);
     return face;
+}
+
+std::vector<std::string> installedFontFamilies() {
+    std::vector<std::string> families;
+    if (!FcInit()) return families;
+    FcPattern* scalable = FcPatternBuild(nullptr, FC_SCALABLE, FcTypeBool, FcTrue, nullptr);
+    FcObjectSet* family = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = scalable && family ? FcFontList(nullptr, scalable, family) : nullptr;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* name = nullptr;  // a face may have several names; the first is its own
+        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch)
+            families.emplace_back(reinterpret_cast<const char*>(name));
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    if (family) FcObjectSetDestroy(family);
+    if (scalable) FcPatternDestroy(scalable);
+    std::sort(families.begin(), families.end());
+    families.erase(std::unique(families.begin(), families.end()), families.end());
+    return families;
 }

@@ -5,6 +5,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <string>
+#include <vector>
+
 // The process's FreeType library, made on first use; null if FreeType cannot start.
 FT_Library freetypeLibrary();
 
@@ -15,3 +18,7 @@ FT_Library freetypeLibrary();
 // was asked for and the face has none).
 FT_Face openMatchingFace(const char* family, int weight, bool italic, unsigned character = 0,
                          bool* embolden = nullptr);
+
+// The families of the installed scalable faces, each once, in name order: what a family name given
+// to openMatchingFace finds as it is.
+std::vector<std::string> installedFontFamilies();

@@ -42,6 +42,8 @@ struct HINSTANCE__;
 typedef HINSTANCE__* HINSTANCE;
 typedef HINSTANCE HMODULE;
 typedef intptr_t INT_PTR;
+typedef intptr_t LPARAM;
+#define CALLBACK
 typedef INT_PTR(WINAPI* FARPROC)();
 
 typedef union _LARGE_INTEGER {

@@ -1,9 +1,9 @@
-// Plays "kv-deluge.it" of the working folder through the "fmod.dll" there, with the demo's
-// calls and arguments, for the given seconds; then frees the song and closes the output. The
-// same source is built for Linux and for Windows, so that the two sound libraries can be
-// compared on what they play (tests/drivers/wine-demo.sh).
+// Plays "kv-deluge.it" of the working folder (or the module named) through the "fmod.dll" there,
+// with the demo's calls and arguments, for the given seconds; then frees the song and closes the
+// output. The same source is built for Linux and for Windows, so that the two sound libraries can
+// be compared on what they play (tests/drivers/wine-demo.sh).
 //
-//   play-module SECONDS
+//   play-module SECONDS [MODULE]
 //
 // Status: 0 played, 1 usage, 2 no library or an entry point missing, 3 FSOUND_Init answered 0,
 // 4 no song.
@@ -47,8 +47,8 @@ template <typename Proc> Proc entry(void* library, const char* decorated, const 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || std::atof(argv[1]) <= 0) {
-        std::fprintf(stderr, "usage: play-module SECONDS\n");
+    if (argc < 2 || argc > 3 || std::atof(argv[1]) <= 0) {
+        std::fprintf(stderr, "usage: play-module SECONDS [MODULE]\n");
         return 1;
     }
     int milliseconds = int(std::atof(argv[1]) * 1000);
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "play-module: FSOUND_Init answered 0\n");
         return 3;
     }
-    void* song = loadSong("kv-deluge.it");
+    void* song = loadSong(argc == 3 ? argv[2] : "kv-deluge.it");
     if (!song) {
         std::fprintf(stderr, "play-module: no song\n");
         close();
