@@ -4,13 +4,22 @@
 // for; a character it lacks (the half-width katakana) falls back to IPA Mincho, which has no
 // bold, so a bold weight emboldens it, as fontconfig asks on Linux. There is no italic face: the
 // upright one serves.
+//
+// The page's data holds subsets of these fonts under names of their own (Deluge Serif, Deluge
+// Kana: the characters the pages draw, each rendered as by the whole font); the whole fonts are
+// written beside them when a text needs a character outside the subsets, and are taken then.
 #include "platform/text/font_faces.h"
 
 namespace {
 
-const char* const regularFile = "fonts/LiberationSerif-Regular.ttf";
-const char* const boldFile = "fonts/LiberationSerif-Bold.ttf";
-const char* const fallbackFile = "fonts/ipam.ttf";
+struct FaceFiles {
+    const char* whole;
+    const char* subset;
+};
+
+const FaceFiles regularFiles{"fonts/LiberationSerif-Regular.ttf", "fonts/deluge-serif.ttf"};
+const FaceFiles boldFiles{"fonts/LiberationSerif-Bold.ttf", "fonts/deluge-serif-bold.ttf"};
+const FaceFiles fallbackFiles{"fonts/ipam.ttf", "fonts/deluge-kana.ttf"};
 
 constexpr int boldWeight = 600;       // from here on the bold face is the nearest
 constexpr int emboldenedWeight = 700;  // fontconfig's bold: a face without one is emboldened
@@ -22,14 +31,19 @@ FT_Face openFile(const char* file) {
     return face;
 }
 
+FT_Face openFiles(const FaceFiles& files) {
+    FT_Face face = openFile(files.whole);
+    return face ? face : openFile(files.subset);
+}
+
 }  // namespace
 
 FT_Face openMatchingFace(const char*, int weight, bool, unsigned character, bool* embolden) {
     if (embolden) *embolden = false;
-    FT_Face face = openFile(weight >= boldWeight ? boldFile : regularFile);
+    FT_Face face = openFiles(weight >= boldWeight ? boldFiles : regularFiles);
     if (face && character && FT_Get_Char_Index(face, character) == 0) {
         FT_Done_Face(face);
-        face = openFile(fallbackFile);
+        face = openFiles(fallbackFiles);
         if (face && FT_Get_Char_Index(face, character) == 0) {
             FT_Done_Face(face);
             face = nullptr;
