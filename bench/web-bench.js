@@ -7,8 +7,8 @@
 // 2.0). web_cpu_percent_800x500: the demo's page at 30 frames a second in headless Chromium, the
 // user and system time of its renderer processes over 10 s as percent of one core, and with the
 // native demo's cpu_percent_30fps of the same run given, web_cpu_vs_native_30fps (target: at
-// most 1.5); web_paused_cpu_percent: the same page hidden behind another tab, which pauses it
-// (target: at most 0.5). web_ready_ms: from the start of loading index.html from a local server to the
+// most 1.5); web_paused_cpu_percent: the same page's process while the page is hidden behind
+// another tab, which pauses it (target: at most 0.5). web_ready_ms: from the start of loading index.html from a local server to the
 // question on the page (target: at most 2000), the median of 5 loads. web_site_bytes: what
 // index.html loads, each file gzip-compressed.
 'use strict';
@@ -16,7 +16,7 @@ const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const { serve, launch, closeBrowser, pageCpuPercent } = require('../tests/web/browsers');
+const { serve, launch, closeBrowser, pageCpuPercent, busiestPageProcess } = require('../tests/web/browsers');
 
 const [webBuild, linuxBuild] = process.argv.slice(2, 4).map((a) => path.resolve(a));
 const nativeCpu = process.argv[4];
@@ -68,10 +68,11 @@ async function main() {
     console.log(`web_cpu_percent_800x500: ${percent.toFixed(1)}`);
     if (nativeCpu) console.log(`web_cpu_vs_native_30fps: ${(percent / Number(nativeCpu)).toFixed(2)}`);
 
+    const pageProcess = await busiestPageProcess(browser, 2);
     const cover = await browser.newPage();
     await cover.bringToFront();
     await new Promise((resolve) => setTimeout(resolve, 1000));
-    console.log(`web_paused_cpu_percent: ${(await pageCpuPercent(browser, 10)).toFixed(2)}`);
+    console.log(`web_paused_cpu_percent: ${(await pageCpuPercent(browser, 10, [pageProcess])).toFixed(2)}`);
   } finally {
     await closeBrowser(browser);
     server.close();

@@ -21,6 +21,7 @@ for file in deluge-rain.wasm deluge.data deluge-data.json deluge-fonts.data delu
 done
 
 # Frames 150 to 300 of the window, every tenth: an animated preview, and the last as thumbnail.
+mkdir -p "$work/frames"
 "$frame_tool" --out "$work/frames" --frames 300 --every 10 >/dev/null
 convert -delay 33 -loop 0 $(seq -f "$work/frames/frame-%05g.png" 150 10 300) -resize 400x250 -layers Optimize \
   "$work/preview.gif"

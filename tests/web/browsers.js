@@ -39,23 +39,26 @@ function serve(folder, changes = {}) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-// A home of its own for Firefox, whose sound goes through ALSA to a device that plays nowhere:
-// headless Firefox has no other output, and an AudioContext without one never runs. ALSA's null
-// device takes any number of channels, which Firefox then asks for and fails to open: two
-// channels of it are bound as the default device.
-const nullDevice = `pcm.!default {
-  type multi
-  slaves.a.pcm { type null }
-  slaves.a.channels 2
-  bindings.0 { slave a; channel 0 }
-  bindings.1 { slave a; channel 1 }
-}
-`;
-
-function firefoxHome() {
-  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'deluge-firefox-'));
-  fs.writeFileSync(path.join(home, '.asoundrc'), nullDevice);
-  return home;
+// A sound server of its own for Firefox, a PulseAudio playing to a null sink at real time in a
+// folder of the browser's: headless Firefox has no other output, and an AudioContext without one
+// never runs. (ALSA's null device, the other way there, takes samples as fast as they come, and
+// the page's sound then takes the whole main thread.) Resolves to the server's process and the
+// address of its socket.
+async function soundServer(folder) {
+  const socket = path.join(folder, 'pulse-native');
+  const server = childProcess.spawn('pulseaudio', [
+    '--daemonize=no', '--use-pid-file=no', '--exit-idle-time=-1', '--disable-shm=yes', '-n', '-F', '/dev/null',
+    '--load=module-null-sink sink_name=nowhere', `--load=module-native-protocol-unix socket=${socket} auth-anonymous=1`,
+  ], { env: { ...process.env, HOME: folder, XDG_RUNTIME_DIR: folder }, stdio: 'ignore' });
+  const end = Date.now() + 10000;
+  while (!fs.existsSync(socket)) {
+    if (server.exitCode !== null || Date.now() > end) {
+      server.kill();
+      throw new Error('the sound server for Firefox did not start (pulseaudio)');
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  return { server, address: `unix:${socket}` };
 }
 
 // Starts BROWSER ('chromium' or 'firefox') headless, with a screen of 1280 x 720 and nothing that
@@ -73,18 +76,25 @@ async function launch(webBuild, name, { viewport = screenSize } = {}) {
              `--screen-info={${screenSize.width}x${screenSize.height}}`],
     });
     browser.folders = [];
+    browser.helpers = [];
   } else if (name === 'firefox') {
-    const home = firefoxHome();
-    browser = await puppeteer.launch({
-      browser: 'firefox',
-      executablePath: '/usr/lib/firefox-esr/firefox-esr',
-      headless: true,
-      defaultViewport: viewport,
-      env: { ...process.env, HOME: home, MOZ_HEADLESS_WIDTH: String(screenSize.width),
-             MOZ_HEADLESS_HEIGHT: String(screenSize.height) },
-      extraPrefsFirefox: { 'media.cubeb.backend': 'alsa' },
-    });
+    const home = fs.mkdtempSync(path.join(os.tmpdir(), 'deluge-firefox-'));
+    const sound = await soundServer(home);
+    try {
+      browser = await puppeteer.launch({
+        browser: 'firefox',
+        executablePath: '/usr/lib/firefox-esr/firefox-esr',
+        headless: true,
+        defaultViewport: viewport,
+        env: { ...process.env, HOME: home, PULSE_SERVER: sound.address, MOZ_HEADLESS_WIDTH: String(screenSize.width),
+               MOZ_HEADLESS_HEIGHT: String(screenSize.height) },
+      });
+    } catch (e) {
+      sound.server.kill();
+      throw e;
+    }
     browser.folders = [home];
+    browser.helpers = [sound.server];
   } else {
     throw new Error(`no browser "${name}": ${browserNames.join(' or ')}`);
   }
@@ -94,6 +104,13 @@ async function launch(webBuild, name, { viewport = screenSize } = {}) {
 
 async function closeBrowser(browser) {
   await browser.close();
+  for (const helper of browser.helpers) {
+    if (helper.exitCode === null) {
+      const ended = new Promise((resolve) => helper.once('exit', resolve));
+      helper.kill();
+      await ended;
+    }
+  }
   for (const folder of browser.folders) fs.rmSync(folder, { recursive: true, force: true });
 }
 
@@ -127,11 +144,11 @@ function pageProcesses(browser) {
   return found;
 }
 
-// The user and system time of the browser's page processes, in seconds.
-function pageCpuSeconds(browser) {
+// The user and system time of processes, in seconds.
+function cpuSeconds(pids) {
   const tick = Number(childProcess.execFileSync('getconf', ['CLK_TCK']));
   let ticks = 0;
-  for (const pid of pageProcesses(browser)) {
+  for (const pid of pids) {
     try {
       const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /, '').split(' ');
       ticks += Number(fields[11]) + Number(fields[12]);
@@ -142,11 +159,22 @@ function pageCpuSeconds(browser) {
   return ticks / tick;
 }
 
-// The CPU of the browser's pages over `seconds`, in percent of one core.
-async function pageCpuPercent(browser, seconds) {
-  const before = pageCpuSeconds(browser), start = Date.now();
+// The CPU of processes over `seconds`, in percent of one core: by default, every page process
+// of the browser.
+async function pageCpuPercent(browser, seconds, pids = pageProcesses(browser)) {
+  const before = cpuSeconds(pids), start = Date.now();
   await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-  return (pageCpuSeconds(browser) - before) / ((Date.now() - start) / 1000) * 100;
+  return (cpuSeconds(pids) - before) / ((Date.now() - start) / 1000) * 100;
 }
 
-module.exports = { browserNames, screenSize, serve, launch, closeBrowser, pageCpuPercent };
+// The page process that works most over `seconds`: the one of a page that is running, where
+// the browser does not say which process is a page's.
+async function busiestPageProcess(browser, seconds) {
+  const pids = pageProcesses(browser);
+  const before = pids.map((pid) => cpuSeconds([pid]));
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  const used = pids.map((pid, i) => cpuSeconds([pid]) - before[i]);
+  return pids[used.indexOf(Math.max(...used))];
+}
+
+module.exports = { browserNames, screenSize, serve, launch, closeBrowser, pageCpuPercent, busiestPageProcess };

@@ -14,7 +14,7 @@ const childProcess = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { browserNames, screenSize, serve, launch, closeBrowser, pageCpuPercent } = require('./browsers');
+const { browserNames, screenSize, serve, launch, closeBrowser, pageCpuPercent, busiestPageProcess } = require('./browsers');
 
 const [caseName, browserName, webBuild, linuxBuild] =
   process.argv.slice(2).map((a, i) => (i > 1 ? path.resolve(a) : a));
@@ -234,11 +234,12 @@ async function expectEnded(page) {
   await expectStill(page);
 }
 
-// The demo answered No: the question, the canvas and its title, the rain with its label.
+// The demo answered No by a click, the gesture after which browsers let a page play (Escape is
+// none: the music then starts at the first click), and its rain.
 async function runWindow(page) {
   await page.goto(page.base + 'index.html');
   await expectQuestion(page);
-  await page.keyboard.press('Escape');
+  await page.click('dialog.deluge-box button:last-child');
   await canvasShown(page);
   await until('frames', async () => (await framesShown(page)) > 10, 15);
 }
@@ -413,15 +414,14 @@ const cases = {
     });
   },
 
-  // The module heard from the answer on: 5 s of the demo page's output, not silent and within
-  // 3 dB of the Linux library's render of the same stretch of the module. On the wallpaper's
-  // page: silent without music=1, and with it playing once clicked (Chromium lets a headless
-  // page play before, Firefox waits for the click, which is then seen).
+  // The module heard from the answer on (a click on No): 5 s of the demo page's output, not
+  // silent and within 3 dB of the Linux library's render of the same stretch of the module. On
+  // the wallpaper's page: silent without music=1, and with it playing once clicked. (A driven
+  // page may play before: headless Chromium lets any page play, and a script that puppeteer runs
+  // in Firefox counts as a gesture there, so the wait for the click is not seen.)
   sound: async () => {
     await withPage({ init: tapSound }, async (page) => {
-      await page.goto(page.base + 'index.html');
-      await expectQuestion(page);
-      await page.keyboard.press('Escape');
+      await runWindow(page);
       const web = await pageLevelDb(page);
       const native = nativeLevelDb();
       console.log(`sound: ${web.db.toFixed(2)} dB in ${browserName}, ${native.toFixed(2)} dB natively, at ${web.rate} Hz`);
@@ -433,10 +433,6 @@ const cases = {
         await page.goto(`${page.base}rain.html${query}`);
         // A loaded machine may take seconds to start the page: its frames are waited for.
         await until('the rain', async () => (await framesShown(page)) > 10, 20);
-        if (heard && browserName === 'firefox') {
-          await sleep(1);
-          if (await played(page)) fail(`rain.html${query} played before a click`);
-        }
         await page.mouse.click(100, 100);
         if (heard) await until(`the module on rain.html${query}`, () => played(page), 20);
         else if (await sleep(3).then(() => played(page))) fail(`rain.html${query} played`);
@@ -579,17 +575,17 @@ const cases = {
     });
   },
 
-  // A hidden page draws nothing and plays nothing, its browser's pages costing at most 0.5 % of
-  // a core; shown again it goes on where it was at its pace. Likewise a page that its host
+  // A hidden page draws nothing and plays nothing, its process costing at most 0.5 % of a core; shown again it goes on where it was at its pace. Likewise a page that its host
   // pauses (delugePause, the one entry that the wallpaper hosts' calls take too).
   pause: async () => {
     await withPage({ init: tapSound }, async (page) => {
       await runWindow(page);
       await until('the sound', () => played(page), 20);
+      const pageProcess = await busiestPageProcess(page.browser(), 2);
       await hide(page);
       await sleep(1);
       const before = await canvasCensus(page), frames = await framesShown(page);
-      const percent = await pageCpuPercent(page.browser(), 10);
+      const percent = await pageCpuPercent(page.browser(), 10, [pageProcess]);
       const after = await canvasCensus(page);
       const state = await page.evaluate(() => window.contexts.map((context) => context.state));
       console.log(`pause: hidden ${percent.toFixed(2)} % of a core, ${await framesShown(page) - frames} frames, ` +
@@ -614,8 +610,11 @@ const cases = {
       await withPage({ from }, async (page) => {
         await page.goto(page.base + 'rain.html');
         await until('the rain', async () => (await framesShown(page)) > 5, 20);
-        const loaded = () => page.evaluate(() => performance.getEntriesByType('resource')
-          .map((entry) => entry.name.replace(/^.*\//, '')).filter((name) => name.startsWith('deluge-fonts')));
+        // What the page fetched, and the scripts it added (a page opened from a file has no
+        // timing of its files in every browser).
+        const loaded = () => page.evaluate(() => [...performance.getEntriesByType('resource').map((entry) => entry.name),
+                                                  ...Array.from(document.scripts, (script) => script.src)]
+          .map((name) => name.replace(/^.*\//, '')).filter((name) => name.startsWith('deluge-fonts')));
         assert.deepStrictEqual(await loaded(), [], `the whole fonts loaded for the rain alone (${from})`);
         const found = await page.evaluate(async () => {
           const load = async (text) => (await delugeLoad('deluge-rain', 'createDelugeRain', text)).files
@@ -654,10 +653,11 @@ const cases = {
         await withPage({ from: null }, async (tab) => {
           await tab.goto(`file://${folder}/${page}`);
           await until('the rain', async () => (await framesShown(tab)) > 10, 20);
+          const pageProcess = await busiestPageProcess(tab.browser(), 2);
           await tab.evaluate(pause(true));
           await sleep(1);
           const frames = await framesShown(tab), before = (await canvasCensus(tab)).hash;
-          const percent = await pageCpuPercent(tab.browser(), 10);
+          const percent = await pageCpuPercent(tab.browser(), 10, [pageProcess]);
           console.log(`wallpaper: ${zip} paused by its host, ${percent.toFixed(2)} % of a core`);
           if (await framesShown(tab) !== frames || (await canvasCensus(tab)).hash !== before) fail(`${zip}: drew while paused`);
           if (percent > 0.5) fail(`${zip}: ${percent.toFixed(2)} % of a core while paused`);
