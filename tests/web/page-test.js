@@ -460,8 +460,8 @@ const cases = {
     if (!(await page.evaluate(() => document.getElementById('canvas').hidden))) fail('a window opened');
   }),
 
-  // Missing or damaged program and data files, served and opened from a file, and a browser
-  // without WebAssembly: a message on the page.
+  // Missing or damaged program and data files, served and opened from a file, with and without
+  // the browser's SHA-256, and a browser without WebAssembly: a message on the page.
   async 'bad-files'() {
     const wasm = fs.readFileSync(path.join(site, 'deluge.wasm'));
     const damaged = Buffer.from(fs.readFileSync(path.join(site, 'deluge.data')));
@@ -487,6 +487,19 @@ const cases = {
         console.log(`${what} (${from}): "${text}"`);
       });
     }
+    // A browser that gives the page no crypto.subtle (plain HTTP from another machine): the data
+    // is checked all the same.
+    const noSubtle = () => Object.defineProperty(Crypto.prototype, 'subtle', { get: () => undefined });
+    await withPage({ init: noSubtle }, async (page) => {
+      await page.goto(page.base + 'index.html');
+      await expectQuestion(page);
+      if (await page.evaluate(() => crypto.subtle !== undefined)) fail('the page had crypto.subtle');
+    });
+    await withPage({ init: noSubtle, changes: { 'deluge.data': damaged } }, async (page) => {
+      await page.goto(page.base + 'index.html');
+      const text = await statusText(page);
+      if (!/deluge\.data is damaged/.test(text)) fail(`with deluge.data damaged, without crypto.subtle: "${text}"`);
+    });
     for (const file of ['index.html', 'rain.html']) {
       await withPage({ init: () => { delete window.WebAssembly; } }, async (page) => {
         await page.goto(page.base + file);
