@@ -18,10 +18,13 @@ mergeInto(LibraryManager.library, {
     }
     if (width > 0) {
       // Its own size where the viewport has room, else reduced to fit it whole, its proportions
-      // kept (the height follows the canvas's own).
+      // kept (the height follows the canvas's own); on a phone, within the height left by the
+      // browser's bars (dvh) where the browser knows it.
       canvas.width = width;
       canvas.height = height;
-      canvas.style.width = 'min(' + width + 'px, 100vw, ' + (100 * width / height) + 'vh)';
+      ['vh', 'dvh'].forEach(function(unit) {
+        canvas.style.width = 'min(' + width + 'px, 100vw, ' + (100 * width / height) + unit + ')';
+      });
       canvas.style.height = 'auto';
     }
     if (takesKeys) {
