@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 
 .PHONY: all deps configure build run test bench install uninstall package windows windows-dist test-windows test-sanitize fuzz clean \
-  web serve-web test-web
+  web serve-web test-web wallpaper
 
 all: build
 
@@ -77,9 +77,14 @@ web: deps
 serve-web: web
 	python3 -m http.server 8000 --bind 127.0.0.1 --directory $(WEB_BUILD_DIR)/site
 
+# The wallpaper packages of rain.html: build-web/deluge-lively.zip for Lively Wallpaper, and
+# build-web/deluge-wallpaper-engine/ and its zip for Wallpaper Engine.
+wallpaper: build web
+	@$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) --target wallpaper
+
 # The web build's tests (CTest's web.*): the frame tool and the kernels under node against the
-# Linux build, and the pages in headless Chromium driven by playwright-core.
-test-web: build web
+# Linux build, and the pages in headless Chromium and Firefox driven by puppeteer-core.
+test-web: build web wallpaper
 	$(WEB_ENV) ctest --test-dir $(WEB_BUILD_DIR) --output-on-failure --timeout 300
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/: any

@@ -7,15 +7,16 @@
 // 2.0). web_cpu_percent_800x500: the demo's page at 30 frames a second in headless Chromium, the
 // user and system time of its renderer processes over 10 s as percent of one core, and with the
 // native demo's cpu_percent_30fps of the same run given, web_cpu_vs_native_30fps (target: at
-// most 2.0). web_ready_ms: from the start of loading index.html from a local server to the
+// most 1.5); web_paused_cpu_percent: the same page's process while the page is hidden behind
+// another tab, which pauses it (target: at most 0.5). web_ready_ms: from the start of loading index.html from a local server to the
 // question on the page (target: at most 2000), the median of 5 loads. web_site_bytes: what
 // index.html loads, each file gzip-compressed.
 'use strict';
 const childProcess = require('child_process');
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
 const zlib = require('zlib');
+const { serve, launch, closeBrowser, pageCpuPercent, busiestPageProcess } = require('../tests/web/browsers');
 
 const [webBuild, linuxBuild] = process.argv.slice(2, 4).map((a) => path.resolve(a));
 const nativeCpu = process.argv[4];
@@ -24,33 +25,6 @@ const site = path.join(webBuild, 'site');
 function frameMs(command, args) {
   const output = childProcess.execFileSync(command, [...args, '--frames', '1300', '--time-from', '300']).toString();
   return Number(/frame_ms: ([0-9.]+)/.exec(output)[1]);
-}
-
-function serve() {
-  const server = http.createServer((request, response) => {
-    const name = new URL(request.url, 'http://x').pathname.replace(/^\/+/, '') || 'index.html';
-    const file = path.join(site, name);
-    if (name.includes('..') || !fs.existsSync(file)) return response.writeHead(404).end();
-    const type = name.endsWith('.html') ? 'text/html' : name.endsWith('.js') ? 'text/javascript' : '';
-    response.writeHead(200, type ? { 'Content-Type': type } : {}).end(fs.readFileSync(file));
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-// utime + stime of every renderer process of the browser, in clock ticks.
-function rendererTicks() {
-  let ticks = 0;
-  for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-    try {
-      const commandLine = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-      if (!commandLine.includes('--type=renderer')) continue;
-      const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /, '').split(' ');
-      ticks += Number(fields[11]) + Number(fields[12]);
-    } catch (e) {
-      // a process that ended meanwhile
-    }
-  }
-  return ticks;
 }
 
 async function main() {
@@ -64,31 +38,25 @@ async function main() {
   const bytes = loaded.reduce((sum, name) => sum + zlib.gzipSync(fs.readFileSync(path.join(site, name)), { level: 9 }).length, 0);
   console.log(`web_site_bytes: ${bytes}`);
 
-  const { chromium } = require(path.join(webBuild, 'npm/node_modules/playwright-core'));
-  const server = await serve();
-  const browser = await chromium.launch({
-    executablePath: '/usr/lib/chromium/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-  });
+  const server = await serve(site);
+  const browser = await launch(webBuild, 'chromium');
   try {
     const url = `http://127.0.0.1:${server.address().port}/index.html`;
-    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
-    // The page's clock starts with the navigation; the question is timed as it enters the page.
-    await context.addInitScript(() => {
-      new MutationObserver((records, observer) => {
-        if (!document.querySelector('dialog.deluge-box')) return;
-        window.questionShownAt = performance.now();
-        observer.disconnect();
-      }).observe(document, { childList: true, subtree: true });
-    });
     const ready = [];
     let page;
     for (let i = 0; i < 5; ++i) {
       if (page) await page.close();
-      page = await context.newPage();
+      page = await browser.newPage();
+      // The page's clock starts with the navigation; the question is timed as it enters the page.
+      await page.evaluateOnNewDocument(() => {
+        new MutationObserver((records, observer) => {
+          if (!document.querySelector('dialog.deluge-box')) return;
+          window.questionShownAt = performance.now();
+          observer.disconnect();
+        }).observe(document, { childList: true, subtree: true });
+      });
       await page.goto(url);
-      await page.locator('dialog.deluge-box').waitFor({ timeout: 15000 });
+      await page.waitForSelector('dialog.deluge-box', { timeout: 15000 });
       ready.push(await page.evaluate(() => window.questionShownAt));
     }
     ready.sort((a, b) => a - b);
@@ -96,14 +64,17 @@ async function main() {
 
     await page.keyboard.press('Escape');
     await new Promise((resolve) => setTimeout(resolve, 2000));
-    const tick = Number(childProcess.execFileSync('getconf', ['CLK_TCK']).toString());
-    const before = rendererTicks(), start = Date.now();
-    await new Promise((resolve) => setTimeout(resolve, 10000));
-    const percent = ((rendererTicks() - before) / tick) / ((Date.now() - start) / 1000) * 100;
+    const percent = await pageCpuPercent(browser, 10);
     console.log(`web_cpu_percent_800x500: ${percent.toFixed(1)}`);
     if (nativeCpu) console.log(`web_cpu_vs_native_30fps: ${(percent / Number(nativeCpu)).toFixed(2)}`);
+
+    const pageProcess = await busiestPageProcess(browser, 2);
+    const cover = await browser.newPage();
+    await cover.bringToFront();
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    console.log(`web_paused_cpu_percent: ${(await pageCpuPercent(browser, 10, [pageProcess])).toFixed(2)}`);
   } finally {
-    await browser.close();
+    await closeBrowser(browser);
     server.close();
   }
 }

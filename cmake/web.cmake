@@ -37,12 +37,13 @@ add_library(deluge_platform_web_core OBJECT
 deluge_target_options(deluge_platform_web_core)
 target_link_libraries(deluge_platform_web_core PUBLIC web_freetype web_spng web_jpeg web_openmpt)
 target_link_options(deluge_platform_web_core INTERFACE
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/platform/win32/process_web.js"
   "SHELL:--js-library ${PROJECT_SOURCE_DIR}/platform/soundlib/sound_output_webaudio.js")
 
 # The page's window, keys and dialog, and the process entry of the demo.
 add_library(deluge_platform_web STATIC
   $<TARGET_OBJECTS:deluge_platform_web_core>
-  platform/window/window_clock.cpp
+  platform/window/window_clock_web.cpp
   platform/window/window_web.cpp
   platform/window/entry_web.cpp
   platform/win32/message_box_web.cpp)
@@ -67,8 +68,9 @@ target_link_libraries(deluge_platform_web_offscreen PUBLIC deluge_platform_web_c
 # data, written into the module's file system before main.
 set(DELUGE_WEB_DIR ${CMAKE_BINARY_DIR}/web)
 set(DELUGE_WEB_JS_LIBRARIES ${PROJECT_SOURCE_DIR}/platform/window/window_web.js
-  ${PROJECT_SOURCE_DIR}/platform/win32/message_box_web.js ${PROJECT_SOURCE_DIR}/platform/soundlib/sound_output_webaudio.js)
-set(DELUGE_WEB_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_IMPORTS=[deluge_message_box]
+  ${PROJECT_SOURCE_DIR}/platform/win32/message_box_web.js ${PROJECT_SOURCE_DIR}/platform/win32/process_web.js
+  ${PROJECT_SOURCE_DIR}/platform/soundlib/sound_output_webaudio.js)
+set(DELUGE_WEB_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_IMPORTS=[deluge_message_box,deluge_sleep]
   -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME -sFORCE_FILESYSTEM -sMODULARIZE -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=[FS] -sEXPORTED_FUNCTIONS=[_main,_deluge_sound_mix])
 function(web_program target factory)
@@ -107,28 +109,49 @@ target_link_options(deluge_web_kernel_tests PRIVATE ${DELUGE_NODE_LINK_OPTIONS})
 
 # What the programs read: the sound library's file (its presence decides, as natively), the
 # module and the fonts, in one data file that site.js checks and unpacks; the frame tool reads
-# the same files from its folder.
+# the same files from its folder. The fonts are subsets holding the characters of
+# web/font-characters.txt, each renamed as its licence asks of a changed font (subset-font.py);
+# the whole fonts are a data file of their own, which a page loads only for a text that needs
+# them. The font faces (font_faces_web.cpp) take a whole font where it is there, else its subset.
+# Each font: its file, the subset's family and file, and the fonts asked before it, separated by
+# commas, or "-" (the subset leaves out what they all draw).
+set(serif /usr/share/fonts/truetype/liberation/LiberationSerif)
 set(DELUGE_WEB_FONTS
-  /usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf
-  /usr/share/fonts/truetype/liberation/LiberationSerif-Bold.ttf
-  /usr/share/fonts/opentype/ipafont-mincho/ipam.ttf)
+  ${serif}-Regular.ttf "Deluge Serif" deluge-serif.ttf -
+  ${serif}-Bold.ttf "Deluge Serif" deluge-serif-bold.ttf -
+  /usr/share/fonts/opentype/ipafont-mincho/ipam.ttf "Deluge Kana" deluge-kana.ttf ${serif}-Regular.ttf,${serif}-Bold.ttf)
+set(DELUGE_FONT_CHARACTERS ${PROJECT_SOURCE_DIR}/web/font-characters.txt)
 set(DELUGE_SOUND_LIBRARY_NOTE ${PROJECT_SOURCE_DIR}/web/fmod.dll)
 set(run_files)
-foreach(file ${DELUGE_WEB_FONTS})
-  get_filename_component(name ${file} NAME)
-  add_custom_command(OUTPUT ${DELUGE_RUN_DIR}/fonts/${name}
-    COMMAND ${CMAKE_COMMAND} -E copy ${file} ${DELUGE_RUN_DIR}/fonts/${name} DEPENDS ${file})
-  list(APPEND run_files ${DELUGE_RUN_DIR}/fonts/${name})
-endforeach()
+set(whole_fonts)
+set(whole_font_files)
+set(subset_font_files)
+set(fonts ${DELUGE_WEB_FONTS})
+while(fonts)
+  list(POP_FRONT fonts whole family subset first)
+  string(REPLACE "," ";" first "${first}")
+  list(REMOVE_ITEM first -)
+  get_filename_component(name ${whole} NAME)
+  add_custom_command(OUTPUT ${DELUGE_RUN_DIR}/fonts/${subset}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${DELUGE_RUN_DIR}/fonts
+    COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/web/subset-font.py ${whole} ${DELUGE_FONT_CHARACTERS}
+      ${DELUGE_RUN_DIR}/fonts/${subset} ${family} ${first}
+    DEPENDS ${whole} ${first} ${DELUGE_FONT_CHARACTERS} ${PROJECT_SOURCE_DIR}/web/subset-font.py VERBATIM)
+  list(APPEND run_files ${DELUGE_RUN_DIR}/fonts/${subset})
+  list(APPEND subset_font_files fonts/${subset}=${DELUGE_RUN_DIR}/fonts/${subset})
+  list(APPEND whole_font_files fonts/${name}=${whole})
+  list(APPEND whole_fonts ${whole})
+endwhile()
 add_custom_command(OUTPUT ${DELUGE_RUN_DIR}/fmod.dll
   COMMAND ${CMAKE_COMMAND} -E copy ${DELUGE_SOUND_LIBRARY_NOTE} ${DELUGE_RUN_DIR}/fmod.dll
   DEPENDS ${DELUGE_SOUND_LIBRARY_NOTE})
 add_custom_target(deluge_web_run_files ALL DEPENDS ${run_files} ${DELUGE_RUN_DIR}/fmod.dll)
 
 # The site, build-web/site/: the two pages, their loader and style, each program's .js and
-# .wasm, the data, our licence and the licences of what is linked in or bundled.
+# .wasm, the data, our licence and the licences of what is linked in or bundled. What a page
+# fetches over HTTP is also there as a script, for a page opened from a file (file-script.js).
 set(DELUGE_SITE_DIR ${CMAKE_BINARY_DIR}/site)
-set(DELUGE_SITE_PAGES web/index.html web/rain.html web/site.js web/site.css)
+set(DELUGE_SITE_PAGES web/index.html web/rain.html web/site.js web/site.css web/wallpaper-hosts.js)
 set(DELUGE_SITE_LICENCES
   ${PROJECT_SOURCE_DIR}/LICENSE deluge.txt
   ${WEB_LIBRARIES}/licences/zlib.txt zlib.txt
@@ -139,6 +162,7 @@ set(DELUGE_SITE_LICENCES
   ${WEB_LIBRARIES}/licences/libjpeg-turbo.txt libjpeg-turbo.txt
   ${WEB_LIBRARIES}/licences/libjpeg-turbo-ijg.txt libjpeg-turbo-ijg.txt
   /usr/share/doc/emscripten/copyright emscripten-runtime.txt
+  ${PROJECT_SOURCE_DIR}/web/fonts-licence.txt fonts.txt
   /usr/share/doc/fonts-liberation/copyright fonts-liberation.txt
   /usr/share/doc/fonts-ipafont-mincho/copyright fonts-ipafont-mincho.txt)
 set(site_commands)
@@ -152,22 +176,33 @@ while(DELUGE_SITE_LICENCES)
   list(APPEND site_commands COMMAND ${CMAKE_COMMAND} -E copy ${from} ${DELUGE_SITE_DIR}/licences/${to})
   list(APPEND site_depends ${from})
 endwhile()
-set(data_files fmod.dll=${DELUGE_SOUND_LIBRARY_NOTE} kv-deluge.it=${DELUGE_MODULE})
-foreach(file ${DELUGE_WEB_FONTS})
-  get_filename_component(name ${file} NAME)
-  list(APPEND data_files fonts/${name}=${file})
-endforeach()
+set(fetched deluge.wasm deluge-rain.wasm deluge.data deluge-data.json deluge-fonts.data deluge-fonts-data.json)
+list(TRANSFORM fetched PREPEND ${DELUGE_SITE_DIR}/ OUTPUT_VARIABLE fetched)
 add_custom_command(OUTPUT ${DELUGE_SITE_DIR}/deluge.data
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${DELUGE_SITE_DIR}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${DELUGE_SITE_DIR}/licences
   ${site_commands}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE_DIR:deluge>/deluge.js $<TARGET_FILE_DIR:deluge>/deluge.wasm
     $<TARGET_FILE_DIR:deluge>/deluge-rain.js $<TARGET_FILE_DIR:deluge>/deluge-rain.wasm ${DELUGE_SITE_DIR}/
-  COMMAND node ${PROJECT_SOURCE_DIR}/web/pack-data.js ${DELUGE_SITE_DIR} ${data_files}
-  DEPENDS deluge deluge-rain ${site_depends} ${DELUGE_MODULE} ${DELUGE_WEB_FONTS} ${DELUGE_SOUND_LIBRARY_NOTE}
-    ${PROJECT_SOURCE_DIR}/web/pack-data.js
+  COMMAND node ${PROJECT_SOURCE_DIR}/web/pack-data.js ${DELUGE_SITE_DIR}/deluge.data ${DELUGE_SITE_DIR}/deluge-data.json
+    --characters ${DELUGE_FONT_CHARACTERS} fmod.dll=${DELUGE_SOUND_LIBRARY_NOTE} kv-deluge.it=${DELUGE_MODULE}
+    ${subset_font_files}
+  COMMAND node ${PROJECT_SOURCE_DIR}/web/pack-data.js ${DELUGE_SITE_DIR}/deluge-fonts.data
+    ${DELUGE_SITE_DIR}/deluge-fonts-data.json ${whole_font_files}
+  COMMAND node ${PROJECT_SOURCE_DIR}/web/file-script.js ${fetched}
+  DEPENDS deluge deluge-rain deluge_web_run_files ${site_depends} ${DELUGE_MODULE} ${whole_fonts}
+    ${DELUGE_SOUND_LIBRARY_NOTE} ${DELUGE_FONT_CHARACTERS} ${PROJECT_SOURCE_DIR}/web/pack-data.js
+    ${PROJECT_SOURCE_DIR}/web/file-script.js
   VERBATIM)
 add_custom_target(site ALL DEPENDS ${DELUGE_SITE_DIR}/deluge.data)
+
+# The wallpaper packages of rain.html (make wallpaper), their preview drawn by the Linux frame
+# tool, which the web tests compare with too.
+set(DELUGE_LINUX_BUILD_DIR ${PROJECT_SOURCE_DIR}/build CACHE PATH "The Linux build that the web tests compare with")
+add_custom_target(wallpaper
+  COMMAND ${PROJECT_SOURCE_DIR}/web/make-wallpaper.sh ${DELUGE_SITE_DIR} ${DELUGE_LINUX_BUILD_DIR}/run/deluge-frames
+    ${CMAKE_BINARY_DIR}
+  DEPENDS site VERBATIM)
 
 enable_testing()
 add_subdirectory(tests/web)

@@ -3,9 +3,17 @@
 // table deluge-data.json) and the program (NAME.js, NAME.wasm), writes the data's files into the
 // program's working folder and runs it on the page's canvas. Whatever fails is said on the page
 // in plain words; the page is never left blank.
+//
+// Served over HTTP the files are fetched. Opened from a file (file://) a browser may refuse to
+// fetch them, but it runs scripts from beside the page: there each file F comes as F.js, a script
+// that hands over F's bytes (web/file-script.js writes them), and is checked as fetched ones are.
+//
+// The site's fonts hold only the characters that the data's table lists; the whole fonts are in
+// deluge-fonts.data, loaded when a text the rain draws needs any other (delugeRun's `characters`).
 'use strict';
 
 const delugeFolder = '/deluge';
+const delugeFromFile = location.protocol === 'file:';
 
 function delugeStatus(text, failed) {
   const status = document.getElementById('status');
@@ -14,7 +22,37 @@ function delugeStatus(text, failed) {
   status.classList.toggle('failed', !!failed);
 }
 
+// ---- loading files ---------------------------------------------------------------------------
+
+const delugeFileScripts = {};  // file name: its bytes in base64, as its script handed them over
+
+// Called by the script F.js with F's name and bytes.
+function delugeFileArrived(name, base64) {
+  delugeFileScripts[name] = base64;
+}
+
+function delugeLoadScript(file, what) {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = file;
+    script.onload = resolve;
+    script.onerror = () => reject(new Error(`${what} ${file} could not be loaded.`));
+    document.head.append(script);
+  });
+}
+
 async function delugeFetch(file, what) {
+  if (delugeFromFile) {
+    await delugeLoadScript(`${file}.js`, what);
+    const base64 = delugeFileScripts[file];
+    delete delugeFileScripts[file];
+    if (typeof base64 !== 'string') throw new Error(`${what} ${file}.js is damaged.`);
+    try {
+      return Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    } catch (e) {
+      throw new Error(`${what} ${file}.js is damaged.`);
+    }
+  }
   let response;
   try {
     response = await fetch(file);
@@ -25,65 +63,144 @@ async function delugeFetch(file, what) {
   return new Uint8Array(await response.arrayBuffer());
 }
 
-function delugeHex(buffer) {
-  return Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, '0')).join('');
+// ---- the data's check ------------------------------------------------------------------------
+
+function delugeHex(bytes) {
+  return Array.from(new Uint8Array(bytes), (b) => b.toString(16).padStart(2, '0')).join('');
 }
 
-// The data's files as [name, bytes], or an error that says what is wrong with it.
-async function delugeLoadData() {
-  const tableBytes = await delugeFetch('deluge-data.json', 'The table of the data file');
-  let table;
-  try {
-    table = JSON.parse(new TextDecoder().decode(tableBytes));
-  } catch (e) {
-    throw new Error('The table of the data file deluge-data.json is damaged.');
+// SHA-256 in plain script, for pages that the browser gives no crypto.subtle (an insecure
+// context: a site served over plain HTTP from another machine). The check is never skipped.
+function delugeSha256(bytes) {
+  const k = new Uint32Array(64), h = new Uint32Array(8);
+  const fraction = (x) => ((x - Math.floor(x)) * 0x100000000) >>> 0;
+  for (let n = 2, found = 0; found < 64; ++n) {
+    let prime = true;
+    for (let d = 2; d * d <= n; ++d) if (n % d === 0) prime = false;
+    if (!prime) continue;
+    if (found < 8) h[found] = fraction(Math.sqrt(n));
+    k[found++] = fraction(Math.cbrt(n));
   }
-  const data = await delugeFetch('deluge.data', 'The data file');
-  const total = table.files.reduce((sum, file) => sum + file.size, 0);
-  const digest = crypto.subtle ? delugeHex(await crypto.subtle.digest('SHA-256', data)) : table.sha256;
-  if (data.length !== total || digest !== table.sha256) {
-    throw new Error('The data file deluge.data is damaged or does not belong to this site.');
+  const length = bytes.length, blocks = Math.ceil((length + 9) / 64);
+  const padded = new Uint8Array(blocks * 64);
+  padded.set(bytes);
+  padded[length] = 0x80;
+  const view = new DataView(padded.buffer);
+  view.setUint32(padded.length - 8, Math.floor(length / 0x20000000));
+  view.setUint32(padded.length - 4, (length * 8) >>> 0);
+  const w = new Uint32Array(64), v = new Uint32Array(8);
+  const rotate = (x, n) => (x >>> n) | (x << (32 - n));
+  for (let block = 0; block < blocks; ++block) {
+    for (let i = 0; i < 16; ++i) w[i] = view.getUint32(block * 64 + i * 4);
+    for (let i = 16; i < 64; ++i) {
+      const s0 = rotate(w[i - 15], 7) ^ rotate(w[i - 15], 18) ^ (w[i - 15] >>> 3);
+      const s1 = rotate(w[i - 2], 17) ^ rotate(w[i - 2], 19) ^ (w[i - 2] >>> 10);
+      w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+    }
+    v.set(h);
+    for (let i = 0; i < 64; ++i) {
+      const [a, b, c, d, e, f, g, hh] = v;
+      const t1 = hh + (rotate(e, 6) ^ rotate(e, 11) ^ rotate(e, 25)) + ((e & f) ^ (~e & g)) + k[i] + w[i];
+      const t2 = (rotate(a, 2) ^ rotate(a, 13) ^ rotate(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+      v.copyWithin(1, 0, 7);
+      v[0] = t1 + t2;
+      v[4] = d + t1;
+    }
+    for (let i = 0; i < 8; ++i) h[i] += v[i];
+  }
+  const digest = new Uint8Array(32);
+  h.forEach((word, i) => new DataView(digest.buffer).setUint32(i * 4, word));
+  return digest;
+}
+
+async function delugeDigest(bytes) {
+  return delugeHex(crypto.subtle ? await crypto.subtle.digest('SHA-256', bytes) : delugeSha256(bytes));
+}
+
+// A data file's files as [name, bytes] with its table, or an error that says what is wrong.
+async function delugeLoadData(data, table) {
+  const tableBytes = await delugeFetch(table, 'The table of the data file');
+  let contents;
+  try {
+    contents = JSON.parse(new TextDecoder().decode(tableBytes));
+  } catch (e) {
+    throw new Error(`The table of the data file ${table} is damaged.`);
+  }
+  const bytes = await delugeFetch(data, 'The data file');
+  const total = contents.files.reduce((sum, file) => sum + file.size, 0);
+  if (bytes.length !== total || await delugeDigest(bytes) !== contents.sha256) {
+    throw new Error(`The data file ${data} is damaged or does not belong to this site.`);
   }
   const files = [];
   let at = 0;
-  for (const file of table.files) {
-    files.push([file.name, data.subarray(at, at + file.size)]);
+  for (const file of contents.files) {
+    files.push([file.name, bytes.subarray(at, at + file.size)]);
     at += file.size;
   }
-  return files;
+  return { files, table: contents };
 }
 
-function delugeLoadScript(file) {
-  return new Promise((resolve, reject) => {
-    const script = document.createElement('script');
-    script.src = file;
-    script.onload = resolve;
-    script.onerror = () => reject(new Error(`The program file ${file} could not be loaded.`));
-    document.head.append(script);
-  });
+// ---- the fonts -------------------------------------------------------------------------------
+
+// Whether the site's fonts draw every character of `text` as the whole fonts do: true when it
+// holds only characters of `ranges` (the table's fontCharacters, [first, last] code points) and
+// line ends.
+function delugeFontsCover(text, ranges) {
+  for (const character of String(text)) {
+    const code = character.codePointAt(0);
+    if (code === 0x0A || code === 0x0D) continue;
+    if (!ranges.some(([first, last]) => code >= first && code <= last)) return false;
+  }
+  return true;
 }
+
+// ---- the program -----------------------------------------------------------------------------
 
 let delugeLoaded = null;  // the data, the program's code and its factory, loaded once a page
 
-async function delugeLoad(program, factoryName) {
-  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
-    throw new Error('This browser cannot run WebAssembly, which the rain needs.');
-  }
-  const [files, wasm] = await Promise.all([delugeLoadData(), delugeFetch(`${program}.wasm`, 'The program file'),
-                                           delugeLoadScript(`${program}.js`)]);
-  let compiled;
+async function delugeCompile(program) {
+  const wasm = await delugeFetch(`${program}.wasm`, 'The program file');
   try {
-    compiled = await WebAssembly.compile(wasm);
+    return await WebAssembly.compile(wasm);
   } catch (e) {
     throw new Error(`The program file ${program}.wasm is damaged (${e.message}).`);
   }
-  return { files, compiled, factory: window[factoryName] };
 }
 
+async function delugeLoad(program, factoryName, characters) {
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    throw new Error('This browser cannot run WebAssembly, which the rain needs.');
+  }
+  const [data, compiled] = await Promise.all([delugeLoadData('deluge.data', 'deluge-data.json'),
+                                              delugeCompile(program),
+                                              delugeLoadScript(`${program}.js`, 'The program file')]);
+  const files = data.files;
+  if (!delugeFontsCover(characters, data.table.fontCharacters || [])) {
+    files.push(...(await delugeLoadData('deluge-fonts.data', 'deluge-fonts-data.json')).files);
+  }
+  return { files, compiled, factory: window[factoryName], program };
+}
+
+// The pause: a page that nobody sees draws nothing and plays nothing. A page is paused while any
+// of its reasons holds (hidden, or paused by the host that shows it), and goes on where it was
+// when none does.
+const delugePauses = new Set();
+let delugeModule = null;  // the running program, if any
+
+function delugePause(reason, paused) {
+  if (paused) delugePauses.add(reason);
+  else delugePauses.delete(reason);
+  if (delugeModule && delugeModule.delugeSetPaused) delugeModule.delugeSetPaused(delugePauses.size > 0);
+}
+
+document.addEventListener('visibilitychange', () => delugePause('hidden', document.hidden));
+if (document.hidden) delugePauses.add('hidden');
+
 // Runs the program once; onExit is called when it ends by itself. Errors are shown on the page.
-async function delugeRun({ program, factory, args = [], onExit = () => {} }) {
+// `characters` are the characters of the texts the rain will draw beyond its own, if any.
+async function delugeRun({ program, factory, args = [], characters = '', onExit = () => {} }) {
   try {
-    delugeLoaded = delugeLoaded || await delugeLoad(program, factory);
+    if (!delugeLoaded || delugeLoaded.program !== program) delugeLoaded = await delugeLoad(program, factory, characters);
   } catch (e) {
     delugeStatus(e.message, true);
     return;
@@ -111,9 +228,15 @@ async function delugeRun({ program, factory, args = [], onExit = () => {} }) {
           fs.writeFile(`${delugeFolder}/${name}`, bytes);
         }
         fs.chdir(delugeFolder);
+        delugeModule = module;
+        module.delugeSetPaused(delugePauses.size > 0);
       }],
-      onExit,
+      onExit() {
+        delugeModule = null;
+        onExit();
+      },
       onAbort(what) {
+        delugeModule = null;
         delugeStatus(`The program stopped with an error: ${what}`, true);
       },
     });

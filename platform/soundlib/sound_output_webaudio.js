@@ -1,8 +1,12 @@
 // The page's side of the web sound output (sound_output_webaudio.cpp): an AudioContext at the
 // library's rate and a script processor that calls deluge_sound_mix for every buffer, 16-bit
-// stereo turned into Web Audio's floats. Browsers let a page start sound only after a click or a
-// key: a context made before one waits, and the first click or key on the page starts it.
+// stereo turned into Web Audio's floats. Browsers let a context play only from a click or a key
+// on the page: some start a context made just after one by themselves, others wait for resume().
+// The context is resumed as it is made, which the visitor's answer to the question allows, and
+// again at each later click, key or tap until it plays (the wallpaper's page, which asks
+// nothing). A paused page (process_web.js) keeps its context suspended.
 mergeInto(LibraryManager.library, {
+  deluge_sound_open__deps: ['$delugePause'],
   deluge_sound_open: function(rate, samples, frames) {
     var Context = typeof AudioContext !== 'undefined' ? AudioContext
                 : typeof webkitAudioContext !== 'undefined' ? webkitAudioContext : null;
@@ -26,13 +30,14 @@ mergeInto(LibraryManager.library, {
     };
     processor.connect(context.destination);
     var sound = Module['delugeSound'] = { context: context, processor: processor, listeners: [] };
-    if (context.state === 'suspended') {
-      var start = function() { context.resume(); };
-      ['pointerdown', 'keydown', 'touchstart'].forEach(function(type) {
-        window.addEventListener(type, start, true);
-        sound.listeners.push([type, start]);
-      });
-    }
+    var start = function() {
+      if (context.state === 'suspended' && !delugePause.paused) context.resume().catch(function() {});
+    };
+    start();
+    ['pointerdown', 'keydown', 'touchstart'].forEach(function(type) {
+      window.addEventListener(type, start, true);
+      sound.listeners.push([type, start]);
+    });
     return 1;
   },
 

@@ -1,16 +1,20 @@
 // The calling thread's sleep and the program's own file, for a program in a web page or under
 // node. The sleep hands the thread back to the browser (Asyncify), which resumes the program
-// from a timer. The program's file is the absolute path the page gives it in its file system
+// from a timer, or, when the page was paused meanwhile, once it goes on (process_web.js). The
+// program's file is the absolute path the page gives it in its file system
 // (Module.thisProgram); under node, the script's own path.
 #include <emscripten.h>
 #include <limits.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/win32/win32.h"
 
-void WINAPI Sleep(DWORD milliseconds) { emscripten_sleep(milliseconds); }
+extern "C" void deluge_sleep(uint32_t milliseconds);  // process_web.js
+
+void WINAPI Sleep(DWORD milliseconds) { deluge_sleep(milliseconds); }
 
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
     if (module || !fileName || size == 0) return 0;

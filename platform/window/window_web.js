@@ -1,5 +1,6 @@
 // The page's side of the web window library (window_web.cpp): the canvas the page gives as
-// Module.canvas, the keys it sees, full screen, and the frames put on the canvas.
+// Module.canvas, the keys it sees (a tap on a touch screen is a key, as a phone has no keys),
+// full screen, and the frames put on the canvas.
 mergeInto(LibraryManager.library, {
   deluge_window_desktop_size: function(width, height) {
     HEAP32[width >> 2] = screen.width;
@@ -16,10 +17,15 @@ mergeInto(LibraryManager.library, {
       win.listeners.push([target, type, handler]);
     }
     if (width > 0) {
+      // Its own size where the viewport has room, else reduced to fit it whole, its proportions
+      // kept (the height follows the canvas's own); on a phone, within the height left by the
+      // browser's bars (dvh) where the browser knows it.
       canvas.width = width;
       canvas.height = height;
-      canvas.style.width = width + 'px';
-      canvas.style.height = height + 'px';
+      ['vh', 'dvh'].forEach(function(unit) {
+        canvas.style.width = 'min(' + width + 'px, 100vw, ' + (100 * width / height) + unit + ')';
+      });
+      canvas.style.height = 'auto';
     }
     if (takesKeys) {
       var named = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
@@ -31,6 +37,11 @@ mergeInto(LibraryManager.library, {
         if (key in named) win.keys.push(named[key]);
         else if (key.length === 1 && key.charCodeAt(0) < 0x7F) win.keys.push(key.charCodeAt(0));
         else win.keys.push(0x100 | (event.keyCode & 0x7F));
+      });
+      listen(window, 'pointerdown', function(event) {
+        if (event.pointerType !== 'touch') return;
+        event.preventDefault();
+        win.keys.push(0x20);
       });
     }
     if (fullScreen && canvas.requestFullscreen) {

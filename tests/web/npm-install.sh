@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what package-lock.json pins (playwright-core) into FOLDER/node_modules, once for that
+# Installs what package-lock.json pins (puppeteer-core) into FOLDER/node_modules, once for that
 # lock file: `npm ci` without install scripts, so that nothing downloads a browser.
 #
 #   tests/web/npm-install.sh SOURCE_FOLDER FOLDER
@@ -11,4 +11,4 @@ if [ -d "$folder/node_modules" ] && cmp -s "$source/package-lock.json" "$folder/
 fi
 cp "$source/package.json" "$source/package-lock.json" "$folder/"
 cd "$folder"
-PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error
+PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error

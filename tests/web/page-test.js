@@ -1,67 +1,93 @@
-// The web pages in Debian's headless Chromium, driven by playwright-core, served from 127.0.0.1:
+// The web pages in Debian's headless Chromium and Firefox ESR, driven by puppeteer-core, served
+// from 127.0.0.1 or opened from their files:
 //
 //   node tests/web/page-test.js --list
-//   node tests/web/page-test.js CASE WEB_BUILD LINUX_BUILD
+//   node tests/web/page-test.js CASE BROWSER WEB_BUILD LINUX_BUILD
 //
-// Each case serves WEB_BUILD/site (some with files taken away or replaced) from a server of its
-// own, starts a fresh browser, and fails with a line saying what is wrong. Screenshots and
-// captures are kept in WEB_BUILD/web-test/. LINUX_BUILD gives png-census and the native sound.
+// BROWSER is chromium or firefox. Each case serves WEB_BUILD/site (some with files taken away or
+// replaced) from a server of its own, or opens a copy of it from a folder, starts a fresh
+// browser, and fails with a line saying what is wrong. Screenshots and captures are kept in
+// WEB_BUILD/web-test/BROWSER/. LINUX_BUILD gives png-census and the native sound.
 'use strict';
 const assert = require('assert');
 const childProcess = require('child_process');
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
+const { browserNames, screenSize, serve, launch, closeBrowser, pageCpuPercent, busiestPageProcess } = require('./browsers');
 
-const [caseName, webBuild, linuxBuild] = process.argv.slice(2).map((a, i) => (i > 0 ? path.resolve(a) : a));
+const [caseName, browserName, webBuild, linuxBuild] =
+  process.argv.slice(2).map((a, i) => (i > 1 ? path.resolve(a) : a));
 const repo = path.resolve(__dirname, '../..');
 const site = webBuild && path.join(webBuild, 'site');
-const results = webBuild && path.join(webBuild, 'web-test');
+const results = webBuild && path.join(webBuild, 'web-test', browserName || '');
 
 const title = 'The DELUGE v1.42 by QAX';
+const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-// ---- the server and the browser --------------------------------------------------------------
+// ---- the site and the browser ----------------------------------------------------------------
 
-// Serves the site; `changes` maps a file name to null (404) or to the bytes served instead.
-function serve(changes = {}) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-                  '.json': 'application/json' };
-  const server = http.createServer((request, response) => {
-    let name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-    let body = null;
-    if (name in changes) body = changes[name];
-    else if (!name.includes('..') && fs.existsSync(path.join(site, name))) body = fs.readFileSync(path.join(site, name));
-    if (body === null) {
-      response.writeHead(404).end('not found');
-      return;
+// A copy of the site in a folder of its own with `changes` made: a file name mapped to null
+// (taken away) or to other bytes. A page opened from a file loads each file F as the script
+// F.js, which is changed alike.
+function siteCopy(changes = {}) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'deluge-site-'));
+  fs.cpSync(site, folder, { recursive: true });
+  for (const [name, bytes] of Object.entries(changes)) {
+    for (const file of [name, `${name}.js`]) fs.rmSync(path.join(folder, file), { force: true });
+    if (bytes === null) continue;
+    fs.writeFileSync(path.join(folder, name), bytes);
+    if (fs.existsSync(path.join(site, `${name}.js`))) {
+      childProcess.execFileSync('node', [path.join(repo, 'web/file-script.js'), path.join(folder, name)]);
     }
-    response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' }).end(body);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+  }
+  return folder;
 }
 
-// Debian's Chromium, headless, with nothing that reaches the network.
-async function browse(server, { viewport = { width: 1280, height: 720 }, init } = {}) {
-  const { chromium } = require(path.join(webBuild, 'npm/node_modules/playwright-core'));
-  const browser = await chromium.launch({
-    executablePath: '/usr/lib/chromium/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'],
-  });
-  const context = await browser.newContext({ viewport, screen: viewport });
-  const page = await context.newPage();
-  page.console = [];
-  page.on('console', (message) => page.console.push(message.text()));
-  page.on('pageerror', (error) => page.console.push(`page error: ${error.message}`));
-  if (init) await page.addInitScript(init);
-  await page.addInitScript(countFrames);
-  page.base = `http://127.0.0.1:${server.address().port}/`;
-  page.close = async () => {
-    await browser.close();
-    server.close();
-  };
-  return page;
+// A fresh browser with one page on the site, served (from: 'server') or opened from a copy of
+// its folder (from: 'file'), or on nothing yet (from: null). page.base is the site's address;
+// page.console what the page said.
+async function browse({ from = 'server', changes = {}, viewport, init } = {}) {
+  let server = null, folder = null, base;
+  if (from === 'server') {
+    server = await serve(site, changes);
+    base = `http://127.0.0.1:${server.address().port}/`;
+  } else if (from === 'file') {
+    folder = siteCopy(changes);
+    base = `file://${folder}/`;
+  }
+  const browser = await launch(webBuild, browserName);
+  try {
+    const page = await browser.newPage();
+    if (viewport) await page.setViewport(viewport);
+    page.console = [];
+    page.on('console', (message) => page.console.push(message.text()));
+    page.on('pageerror', (error) => page.console.push(`page error: ${error.message}`));
+    if (init) await page.evaluateOnNewDocument(init);
+    await page.evaluateOnNewDocument(countFrames);
+    page.base = base;
+    page.server = server;
+    page.browser = () => browser;
+    page.end = async () => {
+      await closeBrowser(browser);
+      if (server) server.close();
+      if (folder) fs.rmSync(folder, { recursive: true, force: true });
+    };
+    return page;
+  } catch (e) {
+    await closeBrowser(browser);
+    throw e;
+  }
+}
+
+// Runs `body` on a fresh page (browse's options), closing everything afterwards.
+async function withPage(options, body) {
+  const page = await browse(options);
+  try {
+    return await body(page);
+  } finally {
+    await page.end();
+  }
 }
 
 // Counts the frames put on a canvas, for the frame rate and for telling a still canvas.
@@ -75,13 +101,16 @@ function countFrames() {
 }
 
 // Taps what the page plays: every node connected to a destination is also recorded, at the
-// context's rate, into window.captured (left and right arrays of floats).
+// context's rate, into window.captured (left and right arrays of floats); window.contexts are
+// the page's contexts.
 function tapSound() {
   window.captured = { left: [], right: [], rate: 0 };
+  window.contexts = [];
   const connect = AudioNode.prototype.connect;
   AudioNode.prototype.connect = function(target, ...rest) {
     if (target instanceof AudioDestinationNode) {
       const context = target.context;
+      window.contexts.push(context);
       const recorder = context.createScriptProcessor(4096, 2, 2);
       recorder.onaudioprocess = (event) => {
         window.captured.rate = context.sampleRate;
@@ -117,12 +146,12 @@ const sleep = (seconds) => new Promise((resolve) => setTimeout(resolve, seconds 
 // ---- what the pages show ---------------------------------------------------------------------
 
 async function question(page) {
-  const dialog = page.locator('dialog.deluge-box');
-  await dialog.waitFor({ timeout: 15000 });
-  const heading = await dialog.locator('h1').textContent();
-  const text = await dialog.locator('p').textContent();
-  const buttons = await dialog.locator('button').allTextContents();
-  return { heading, text, buttons };
+  await page.waitForSelector('dialog.deluge-box', { timeout: 20000 });
+  return page.$eval('dialog.deluge-box', (dialog) => ({
+    heading: dialog.querySelector('h1').textContent,
+    text: dialog.querySelector('p').textContent,
+    buttons: Array.from(dialog.querySelectorAll('button'), (button) => button.textContent),
+  }));
 }
 
 async function expectQuestion(page) {
@@ -131,9 +160,13 @@ async function expectQuestion(page) {
                          'the question');
 }
 
-// The canvas's own pixels (not the screen's), counted by what the rain draws.
+async function canvasShown(page) {
+  await until('the window', () => page.evaluate(() => !document.getElementById('canvas').hidden), 15);
+}
+
+// The canvas's own pixels (not the screen's), counted by what the rain draws, and their hash.
 async function canvasCensus(page) {
-  return page.evaluate(() => {
+  return page.evaluate(async () => {
     const copy = document.getElementById('canvas');
     const { data } = copy.getContext('2d').getImageData(0, 0, copy.width, copy.height);
     let hatch = 0, trail = 0, bright = 0, label = 0;
@@ -150,7 +183,9 @@ async function canvasCensus(page) {
       else if (g >= 0x60 && g > r + 0x30 && g > b + 0x30) trail += 1;
       else if (r > 0xC0 && g > 0xE0 && b > 0xC0) bright += 1;
     }
-    return { width: copy.width, height: copy.height, hatch, trail, bright, label };
+    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', data));
+    const hash = Array.from(digest.subarray(0, 8), (v) => v.toString(16).padStart(2, '0')).join('');
+    return { width: copy.width, height: copy.height, hatch, trail, bright, label, hash };
   });
 }
 
@@ -166,7 +201,7 @@ function expectRain(census, what) {
 // judge theirs.
 async function screenshot(page, name, scale, size) {
   const file = path.join(results, name);
-  await page.locator('#canvas').screenshot({ path: file });
+  await (await page.$('#canvas')).screenshot({ path: file });
   const line = childProcess.execFileSync(path.join(linuxBuild, 'tests/png-census'), ['--scale', String(scale), file])
     .toString().trim().split(/\s+/).map(Number);
   const [width, height, lightIn, lightOut, outside, hatchOn, places, hatchOff, uneven] = line;
@@ -178,21 +213,38 @@ async function screenshot(page, name, scale, size) {
   return { lightIn };
 }
 
+const framesShown = (page) => page.evaluate(() => window.framesShown);
+
 // Frames a second over `seconds`, by the frames put on the canvas.
 async function frameRate(page, seconds) {
-  const before = await page.evaluate(() => window.framesShown);
+  const before = await framesShown(page);
   await sleep(seconds);
-  return (await page.evaluate(() => window.framesShown) - before) / seconds;
+  return (await framesShown(page) - before) / seconds;
 }
 
-async function expectStill(page) {
-  const before = await page.evaluate(() => window.framesShown);
-  await sleep(1);
-  const after = await page.evaluate(() => window.framesShown);
-  if (after !== before) fail(`the canvas is not still after the end: ${after - before} frames in 1 s`);
+async function expectStill(page, seconds = 1) {
+  const before = await framesShown(page);
+  await sleep(seconds);
+  const after = await framesShown(page);
+  if (after !== before) fail(`the canvas is not still: ${after - before} frames in ${seconds} s`);
 }
 
-// The RMS level in dB of 5 s from the first sound on, of interleaved or two-channel samples.
+async function expectEnded(page) {
+  await page.waitForSelector('#again', { visible: true, timeout: 5000 });
+  await expectStill(page);
+}
+
+// The demo answered No by a click, the gesture after which browsers let a page play (Escape is
+// none: the music then starts at the first click), and its rain.
+async function runWindow(page) {
+  await page.goto(page.base + 'index.html');
+  await expectQuestion(page);
+  await page.click('dialog.deluge-box button:last-child');
+  await canvasShown(page);
+  await until('frames', async () => (await framesShown(page)) > 10, 15);
+}
+
+// The RMS level in dB of 5 s from the first sound on, of two-channel samples.
 function levelDb(left, right, rate) {
   let first = 0;
   while (first < left.length && left[first] === 0 && right[first] === 0) ++first;
@@ -223,12 +275,32 @@ function nativeLevelDb() {
   }
 }
 
+// 5 s of what the page played from its first sound on, as its level in dB.
+async function pageLevelDb(page) {
+  await until('5 s of sound', () => page.evaluate(() => {
+    const c = window.captured;
+    const first = c.left.findIndex((v, i) => v !== 0 || c.right[i] !== 0);
+    return first >= 0 && c.left.length - first > 5.2 * c.rate;
+  }), 40);
+  // The page hands over only those 5 s.
+  const captured = await page.evaluate(() => {
+    const c = window.captured;
+    const first = c.left.findIndex((v, i) => v !== 0 || c.right[i] !== 0);
+    const end = first + 5 * c.rate;
+    return { left: c.left.slice(first, end), right: c.right.slice(first, end), rate: c.rate };
+  });
+  return { db: levelDb(captured.left, captured.right, captured.rate), rate: captured.rate };
+}
+
+const played = (page) => page.evaluate(() => window.captured.left.some((v) => v !== 0));
+
 // The data file packed again from the frame tool's folder, less `left` (a name of the data).
 function dataWithout(left) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'deluge-data-'));
   const table = JSON.parse(fs.readFileSync(path.join(site, 'deluge-data.json')));
   const pairs = table.files.filter((f) => f.name !== left).map((f) => `${f.name}=${path.join(webBuild, 'run', f.name)}`);
-  childProcess.execFileSync('node', [path.join(repo, 'web/pack-data.js'), folder, ...pairs]);
+  childProcess.execFileSync('node', [path.join(repo, 'web/pack-data.js'), path.join(folder, 'deluge.data'),
+                                     path.join(folder, 'deluge-data.json'), ...pairs]);
   const changes = { 'deluge.data': fs.readFileSync(path.join(folder, 'deluge.data')),
                     'deluge-data.json': fs.readFileSync(path.join(folder, 'deluge-data.json')) };
   fs.rmSync(folder, { recursive: true, force: true });
@@ -236,8 +308,21 @@ function dataWithout(left) {
 }
 
 async function statusText(page) {
-  await page.locator('#status.failed').waitFor({ timeout: 15000 });
-  return page.locator('#status').textContent();
+  await page.waitForSelector('#status.failed', { timeout: 20000 });
+  return page.$eval('#status', (status) => status.textContent);
+}
+
+// Hides the page behind another tab of its browser, or shows it again.
+async function hide(page) {
+  page.cover = await page.browser().newPage();
+  await page.cover.bringToFront();
+  await until('the page hidden', () => page.evaluate(() => document.hidden), 5);
+}
+
+async function show(page) {
+  await page.bringToFront();
+  await page.cover.close();
+  await until('the page shown', () => page.evaluate(() => !document.hidden), 5);
 }
 
 // ---- the cases -------------------------------------------------------------------------------
@@ -245,90 +330,73 @@ async function statusText(page) {
 const cases = {
   // The demo answered No: the window's canvas, its title, the rain with its label at about 30
   // frames a second, and a key that ends the run with nothing left alive and the page still.
-  async window() {
-    const page = await browse(await serve());
-    try {
-      await page.goto(page.base + 'index.html');
-      await expectQuestion(page);
-      await page.screenshot({ path: path.join(results, 'question.png') });
-      await page.keyboard.press('Escape');
-      await until('the window', () => page.evaluate(() => !document.getElementById('canvas').hidden));
-      assert.strictEqual(await page.title(), title, 'the title');
-      const box = await page.locator('#canvas').boundingBox();
-      assert.deepStrictEqual([box.width, box.height], [800, 500], 'the canvas on the page');
-      const centre = [box.x + box.width / 2, box.y + box.height / 2];
-      if (Math.abs(centre[0] - 640) > 1 || Math.abs(centre[1] - 360) > 30) fail(`the canvas is not centred: ${centre}`);
-      await sleep(5);
-      const { lightIn } = await screenshot(page, 'window.png', 1, '800x500');
-      const census = await canvasCensus(page);
-      expectRain(census, 'the window');
-      if (census.label < 5 || lightIn < 5) fail(`the label is missing (${census.label})`);
-      const rate = await frameRate(page, 3);
-      // About 30; a busy machine may cost the page a few.
-      if (rate < 20 || rate > 36) fail(`${rate.toFixed(1)} frames a second, expected about 30`);
-      console.log(`window: ${JSON.stringify(census)}, ${rate.toFixed(1)} frames a second`);
-      await page.keyboard.press('q');
-      await page.locator('#again').waitFor({ state: 'visible', timeout: 5000 });
-      await expectStill(page);
-      const report = page.console.filter((line) => line.includes('graphics objects at exit'));
-      assert.deepStrictEqual(report, ['deluge: graphics objects at exit: none'], 'the live-object report');
-      // Run again: the question once more.
-      await page.locator('#again').click();
-      await expectQuestion(page);
-    } finally {
-      await page.close();
+  window: () => withPage({}, async (page) => {
+    await page.goto(page.base + 'index.html');
+    await expectQuestion(page);
+    await page.screenshot({ path: path.join(results, 'question.png') });
+    await page.keyboard.press('Escape');
+    await canvasShown(page);
+    assert.strictEqual(await page.title(), title, 'the title');
+    const box = await (await page.$('#canvas')).boundingBox();
+    assert.deepStrictEqual([box.width, box.height], [800, 500], 'the canvas on the page');
+    const viewport = await page.evaluate(() => [innerWidth, innerHeight]);
+    const centre = [box.x + box.width / 2, box.y + box.height / 2];
+    if (Math.abs(centre[0] - viewport[0] / 2) > 1 || Math.abs(centre[1] - viewport[1] / 2) > 30) {
+      fail(`the canvas is not centred: ${centre} in ${viewport}`);
     }
-  },
+    await sleep(5);
+    const { lightIn } = await screenshot(page, 'window.png', 1, '800x500');
+    const census = await canvasCensus(page);
+    expectRain(census, 'the window');
+    if (census.label < 5 || lightIn < 5) fail(`the label is missing (${census.label})`);
+    const rate = await frameRate(page, 3);
+    // About 30; a busy machine may cost the page a few.
+    if (rate < 20 || rate > 36) fail(`${rate.toFixed(1)} frames a second, expected about 30`);
+    console.log(`window: ${JSON.stringify(census)}, ${rate.toFixed(1)} frames a second`);
+    await page.keyboard.press('q');
+    await expectEnded(page);
+    const report = page.console.filter((line) => line.includes('graphics objects at exit'));
+    assert.deepStrictEqual(report, ['deluge: graphics objects at exit: none'], 'the live-object report');
+    // Run again: the question once more.
+    await page.click('#again');
+    await expectQuestion(page);
+  }),
 
   // Answered Yes: full screen, the canvas at half the screen's size enlarged by the browser,
   // the pointer hidden; leaving full screen ends the run.
-  async fullscreen() {
-    const page = await browse(await serve());
-    try {
-      await page.goto(page.base + 'index.html');
-      await expectQuestion(page);
-      await page.keyboard.press('Enter');
-      await until('full screen', () => page.evaluate(() => document.fullscreenElement === document.getElementById('canvas')));
-      await sleep(3);
-      const shown = await page.evaluate(() => {
-        const canvas = document.getElementById('canvas');
-        const box = canvas.getBoundingClientRect();
-        return { width: canvas.width, height: canvas.height, shownWidth: box.width, shownHeight: box.height,
-                 screen: [screen.width, screen.height], cursor: getComputedStyle(canvas).cursor };
-      });
-      assert.deepStrictEqual(shown, { width: 640, height: 360, shownWidth: 1280, shownHeight: 720,
-                                      screen: [1280, 720], cursor: 'none' }, 'the full-screen canvas');
-      await screenshot(page, 'fullscreen.png', 2, '1280x720');
-      expectRain(await canvasCensus(page), 'full screen');
-      await page.evaluate(() => document.exitFullscreen());
-      await page.locator('#again').waitFor({ state: 'visible', timeout: 5000 });
-      await expectStill(page);
-    } finally {
-      await page.close();
-    }
-  },
+  fullscreen: () => withPage({}, async (page) => {
+    await page.goto(page.base + 'index.html');
+    await expectQuestion(page);
+    await page.keyboard.press('Enter');
+    await until('full screen', () => page.evaluate(() => document.fullscreenElement === document.getElementById('canvas')));
+    await sleep(3);
+    const shown = await page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const box = canvas.getBoundingClientRect();
+      return { width: canvas.width, height: canvas.height, shownWidth: box.width, shownHeight: box.height,
+               screen: [screen.width, screen.height], cursor: getComputedStyle(canvas).cursor };
+    });
+    const { width, height } = screenSize;
+    assert.deepStrictEqual(shown, { width: width / 2, height: height / 2, shownWidth: width, shownHeight: height,
+                                    screen: [width, height], cursor: 'none' }, 'the full-screen canvas');
+    await screenshot(page, 'fullscreen.png', 2, `${width}x${height}`);
+    expectRain(await canvasCensus(page), 'full screen');
+    await page.evaluate(() => document.exitFullscreen());
+    await expectEnded(page);
+  }),
 
   // The wallpaper's page at scale 2 and 3 in a 1280 x 720 viewport, then resized; the label
-  // with fps=1.
+  // with fps=1; a bad parameter.
   async rain() {
     for (const scale of [2, 3]) {
-      const page = await browse(await serve());
-      try {
+      await withPage({}, async (page) => {
         await page.goto(`${page.base}rain.html?scale=${scale}&fps=1`);
-        const layers = [Math.floor(1280 / scale), Math.floor(720 / scale)];
-        await until(`the rain at ${layers}`, () => page.evaluate((l) => {
-          const canvas = document.getElementById('canvas');
-          return canvas.width === l[0] && canvas.height === l[1];
-        }, layers));
-        await sleep(3);
-        const census = await canvasCensus(page);
-        expectRain(census, `rain.html?scale=${scale}`);
-        if (census.label < 5) fail(`rain.html?scale=${scale}&fps=1: the label is missing`);
+        await expectWallpaper(page, scale, `rain.html?scale=${scale}&fps=1`, true);
         // 1280 x 720 is a whole multiple of the layers at scale 2 only: there every layer pixel
         // is a 2 x 2 block on the screen; at scale 3 the browser stretches 426 x 240 a little.
         if (scale === 2) await screenshot(page, 'rain-scale2.png', 2, '1280x720');
-        else await page.locator('#canvas').screenshot({ path: path.join(results, `rain-scale${scale}.png`) });
-        await page.setViewportSize({ width: 1024, height: 768 });
+        else await (await page.$('#canvas')).screenshot({ path: path.join(results, `rain-scale${scale}.png`) });
+        await page.setViewport({ width: 1024, height: 768 });
         const resized = [Math.floor(1024 / scale), Math.floor(768 / scale)];
         await until(`the rain made anew at ${resized}`, () => page.evaluate((l) => {
           const canvas = document.getElementById('canvas');
@@ -336,162 +404,341 @@ const cases = {
         }, resized), 5);
         await sleep(1);
         expectRain(await canvasCensus(page), `rain.html?scale=${scale} resized`);
-      } finally {
-        await page.close();
-      }
+      });
     }
-    // A bad parameter gives its default.
-    const page = await browse(await serve());
-    try {
+    await withPage({}, async (page) => {
       await page.goto(`${page.base}rain.html?scale=12&fps=maybe`);
       await until('the rain at the default scale', () => page.evaluate(() => document.getElementById('canvas').width === 640));
       await sleep(2);
-      // Where a head crosses a highlighted trail the OR of the two can be near white in the
-      // label's rectangle for a frame or two: a label would be there in every look.
-      let looks = 0;
-      while ((await canvasCensus(page)).label !== 0) {
-        if (++looks === 5) fail('a bad fps value showed the label');
-        await sleep(0.3);
-      }
-    } finally {
-      await page.close();
-    }
+      await expectNoLabel(page, 'a bad fps value');
+    });
   },
 
-  // The module heard: 5 s of the demo page's output, not silent and within 3 dB of the Linux
-  // library's render of the same stretch of the module; on the wallpaper's page from the first
-  // click on.
-  async sound() {
-    const page = await browse(await serve(), { init: tapSound });
-    try {
-      await page.goto(page.base + 'index.html');
-      await expectQuestion(page);
-      await page.keyboard.press('Escape');
-      await until('5 s of sound', () => page.evaluate(() => {
-        const c = window.captured;
-        let first = c.left.findIndex((v, i) => v !== 0 || c.right[i] !== 0);
-        return first >= 0 && c.left.length - first > 5.2 * c.rate;
-      }), 40);
-      // 5 s of it from the first sound on; the page hands over only that.
-      const captured = await page.evaluate(() => {
-        const c = window.captured;
-        const first = c.left.findIndex((v, i) => v !== 0 || c.right[i] !== 0);
-        const end = first + 5 * c.rate;
-        return { left: c.left.slice(first, end), right: c.right.slice(first, end), rate: c.rate };
-      });
-      const web = levelDb(captured.left, captured.right, captured.rate);
+  // The module heard from the answer on (a click on No): 5 s of the demo page's output, not
+  // silent and within 3 dB of the Linux library's render of the same stretch of the module. On
+  // the wallpaper's page: silent without music=1, and with it playing once clicked. (A driven
+  // page may play before: headless Chromium lets any page play, and a script that puppeteer runs
+  // in Firefox counts as a gesture there, so the wait for the click is not seen.)
+  sound: async () => {
+    await withPage({ init: tapSound }, async (page) => {
+      await runWindow(page);
+      const web = await pageLevelDb(page);
       const native = nativeLevelDb();
-      console.log(`sound: ${web.toFixed(2)} dB in the page, ${native.toFixed(2)} dB natively, at ${captured.rate} Hz`);
-      if (!(web > -60)) fail(`the page is silent (${web} dB)`);
-      if (Math.abs(web - native) > 3) fail(`the page plays at ${web.toFixed(2)} dB, natively ${native.toFixed(2)} dB`);
-    } finally {
-      await page.close();
-    }
-    // The wallpaper: silent without music=1, the module with it once clicked. (Headless Chromium
-    // lets any page play, so the wait for the click is not seen here.)
-    // A loaded machine may take seconds to start the page: its frames are waited for.
+      console.log(`sound: ${web.db.toFixed(2)} dB in ${browserName}, ${native.toFixed(2)} dB natively, at ${web.rate} Hz`);
+      if (!(web.db > -60)) fail(`the page is silent (${web.db} dB)`);
+      if (Math.abs(web.db - native) > 3) fail(`the page plays at ${web.db.toFixed(2)} dB, natively ${native.toFixed(2)} dB`);
+    });
     for (const [query, heard] of [['', false], ['?music=1', true]]) {
-      const wallpaper = await browse(await serve(), { init: tapSound });
-      try {
-        await wallpaper.goto(`${wallpaper.base}rain.html${query}`);
-        await until('the rain', () => wallpaper.evaluate(() => window.framesShown > 10), 20);
-        await wallpaper.mouse.click(100, 100);
-        const played = () => wallpaper.evaluate(() => window.captured.left.some((v) => v !== 0));
-        if (heard) await until(`the module on rain.html${query}`, played, 20);
-        else if (await sleep(3).then(played)) fail(`rain.html${query} played`);
-      } finally {
-        await wallpaper.close();
-      }
+      await withPage({ init: tapSound }, async (page) => {
+        await page.goto(`${page.base}rain.html${query}`);
+        // A loaded machine may take seconds to start the page: its frames are waited for.
+        await until('the rain', async () => (await framesShown(page)) > 10, 20);
+        await page.mouse.click(100, 100);
+        if (heard) await until(`the module on rain.html${query}`, () => played(page), 20);
+        else if (await sleep(3).then(() => played(page))) fail(`rain.html${query} played`);
+      });
     }
   },
 
   // A site whose data lacks the module: the rain goes on, silent.
-  async silent() {
-    const page = await browse(await serve(dataWithout('kv-deluge.it')), { init: tapSound });
-    try {
-      await page.goto(page.base + 'index.html');
-      await expectQuestion(page);
-      await page.keyboard.press('Escape');
-      await until('the window', () => page.evaluate(() => window.framesShown > 10));
-      await sleep(3);
-      expectRain(await canvasCensus(page), 'without the module');
-      const captured = await page.evaluate(() => window.captured);
-      if (captured.left.some((v) => v !== 0)) fail('sound without the module');
-      const rate = await frameRate(page, 2);
-      if (rate < 20) fail(`${rate} frames a second without the module`);
-    } finally {
-      await page.close();
-    }
-  },
+  silent: () => withPage({ changes: dataWithout('kv-deluge.it'), init: tapSound }, async (page) => {
+    await runWindow(page);
+    await sleep(3);
+    expectRain(await canvasCensus(page), 'without the module');
+    if (await played(page)) fail('sound without the module');
+    const rate = await frameRate(page, 2);
+    if (rate < 20) fail(`${rate} frames a second without the module`);
+  }),
 
   // A site whose data lacks the sound library's file: the box, as natively, and no window.
-  async 'no-library'() {
-    const page = await browse(await serve(dataWithout('fmod.dll')));
-    try {
-      await page.goto(page.base + 'index.html');
-      assert.deepStrictEqual(await question(page), { heading: 'ERROR', text: 'Cannot find fmod.dll!', buttons: ['OK'] },
-                             'the box');
-      await page.keyboard.press('Enter');
-      await page.locator('#again').waitFor({ state: 'visible', timeout: 5000 });
-      if (!(await page.evaluate(() => document.getElementById('canvas').hidden))) fail('a window opened');
-    } finally {
-      await page.close();
-    }
-  },
+  'no-library': () => withPage({ changes: dataWithout('fmod.dll') }, async (page) => {
+    await page.goto(page.base + 'index.html');
+    assert.deepStrictEqual(await question(page), { heading: 'ERROR', text: 'Cannot find fmod.dll!', buttons: ['OK'] },
+                           'the box');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#again', { visible: true, timeout: 5000 });
+    if (!(await page.evaluate(() => document.getElementById('canvas').hidden))) fail('a window opened');
+  }),
 
-  // Missing or damaged program and data files, and a browser without WebAssembly: a message.
+  // Missing or damaged program and data files, served and opened from a file, with and without
+  // the browser's SHA-256, and a browser without WebAssembly: a message on the page.
   async 'bad-files'() {
     const wasm = fs.readFileSync(path.join(site, 'deluge.wasm'));
-    const data = fs.readFileSync(path.join(site, 'deluge.data'));
-    const damaged = Buffer.from(data);
+    const damaged = Buffer.from(fs.readFileSync(path.join(site, 'deluge.data')));
     damaged[damaged.length >> 1] ^= 0xFF;
     const variants = [
-      ['without deluge.wasm', { 'deluge.wasm': null }, /deluge\.wasm could not be loaded \(HTTP 404\)/],
-      ['with deluge.wasm cut short', { 'deluge.wasm': wasm.subarray(0, wasm.length >> 1) }, /deluge\.wasm is damaged/],
-      ['without deluge.js', { 'deluge.js': null }, /deluge\.js could not be loaded/],
-      ['without deluge.data', { 'deluge.data': null }, /deluge\.data could not be loaded \(HTTP 404\)/],
-      ['with deluge.data damaged', { 'deluge.data': damaged }, /deluge\.data is damaged/],
-      ['without deluge-data.json', { 'deluge-data.json': null }, /deluge-data\.json could not be loaded/],
+      ['server', 'without deluge.wasm', { 'deluge.wasm': null }, /deluge\.wasm could not be loaded \(HTTP 404\)/],
+      ['server', 'with deluge.wasm cut short', { 'deluge.wasm': wasm.subarray(0, wasm.length >> 1) },
+       /deluge\.wasm is damaged/],
+      ['server', 'without deluge.js', { 'deluge.js': null }, /deluge\.js could not be loaded/],
+      ['server', 'without deluge.data', { 'deluge.data': null }, /deluge\.data could not be loaded \(HTTP 404\)/],
+      ['server', 'with deluge.data damaged', { 'deluge.data': damaged }, /deluge\.data is damaged/],
+      ['server', 'without deluge-data.json', { 'deluge-data.json': null }, /deluge-data\.json could not be loaded/],
+      ['file', 'without deluge.wasm.js', { 'deluge.wasm': null }, /deluge\.wasm\.js could not be loaded/],
+      ['file', 'with deluge.data damaged', { 'deluge.data': damaged }, /deluge\.data is damaged/],
+      ['file', 'with deluge-data.json.js not a data script', { 'deluge-data.json.js': Buffer.from('// nothing\n') },
+       /deluge-data\.json\.js is damaged/],
     ];
-    for (const [what, changes, expected] of variants) {
-      const page = await browse(await serve(changes));
-      try {
+    for (const [from, what, changes, expected] of variants) {
+      await withPage({ from, changes }, async (page) => {
         await page.goto(page.base + 'index.html');
         const text = await statusText(page);
-        if (!expected.test(text)) fail(`${what}: the page says "${text}"`);
-        console.log(`${what}: "${text}"`);
-      } finally {
-        await page.close();
-      }
+        if (!expected.test(text)) fail(`${what} (${from}): the page says "${text}"`);
+        console.log(`${what} (${from}): "${text}"`);
+      });
     }
+    // A browser that gives the page no crypto.subtle (plain HTTP from another machine): the data
+    // is checked all the same.
+    const noSubtle = () => Object.defineProperty(Crypto.prototype, 'subtle', { get: () => undefined });
+    await withPage({ init: noSubtle }, async (page) => {
+      await page.goto(page.base + 'index.html');
+      await expectQuestion(page);
+      if (await page.evaluate(() => crypto.subtle !== undefined)) fail('the page had crypto.subtle');
+    });
+    await withPage({ init: noSubtle, changes: { 'deluge.data': damaged } }, async (page) => {
+      await page.goto(page.base + 'index.html');
+      const text = await statusText(page);
+      if (!/deluge\.data is damaged/.test(text)) fail(`with deluge.data damaged, without crypto.subtle: "${text}"`);
+    });
     for (const file of ['index.html', 'rain.html']) {
-      const page = await browse(await serve(), { init: () => { delete window.WebAssembly; } });
-      try {
+      await withPage({ init: () => { delete window.WebAssembly; } }, async (page) => {
         await page.goto(page.base + file);
         const text = await statusText(page);
         if (!/cannot run WebAssembly/.test(text)) fail(`${file} without WebAssembly says "${text}"`);
+      });
+    }
+  },
+
+  // Both pages opened from their files, without a server: the demo with its question, rain,
+  // label and sound, and the wallpaper's rain.
+  file: async () => {
+    await withPage({ from: 'file', init: tapSound }, async (page) => {
+      await runWindow(page);
+      await sleep(3);
+      const census = await canvasCensus(page);
+      expectRain(census, 'index.html from a file');
+      if (census.label < 5) fail('index.html from a file: the label is missing');
+      await screenshot(page, 'file-window.png', 1, '800x500');
+      const { db } = await pageLevelDb(page);
+      console.log(`file: index.html plays at ${db.toFixed(2)} dB`);
+      if (!(db > -60)) fail(`index.html from a file is silent (${db} dB)`);
+      const fetched = await page.evaluate(() => performance.getEntriesByType('resource')
+        .filter((entry) => entry.initiatorType === 'fetch' || entry.initiatorType === 'xmlhttprequest').length);
+      if (fetched !== 0) fail(`index.html from a file fetched ${fetched} files`);
+    });
+    await withPage({ from: 'file' }, async (page) => {
+      await page.goto(`${page.base}rain.html?scale=2&fps=1`);
+      await expectWallpaper(page, 2, 'rain.html?scale=2&fps=1 from a file', true);
+      await screenshot(page, 'file-rain.png', 2, '1280x720');
+    });
+  },
+
+  // On a phone: 390 x 844 CSS pixels, touch, 3 device pixels to one. The question's buttons big
+  // enough for a finger; the 800 x 500 canvas reduced to the viewport's width, whole and in its
+  // proportions, its label in sight; a tap ends the run. The wallpaper fills the viewport.
+  phone: async () => {
+    await withPage({ viewport: phone }, async (page) => {
+      await page.goto(page.base + 'index.html');
+      await expectQuestion(page);
+      const buttons = await page.$$eval('dialog.deluge-box button', (all) => all.map((button) => {
+        const box = button.getBoundingClientRect();
+        return { text: button.textContent, width: box.width, height: box.height, x: box.x + box.width / 2,
+                 y: box.y + box.height / 2 };
+      }));
+      for (const button of buttons) {
+        if (button.width < 44 || button.height < 44) fail(`the button ${button.text} is ${button.width} x ${button.height}`);
+      }
+      await page.screenshot({ path: path.join(results, 'phone-question.png') });
+      const no = buttons.find((button) => button.text === 'No');
+      await page.touchscreen.tap(no.x, no.y);
+      await canvasShown(page);
+      await until('frames', async () => (await framesShown(page)) > 10, 15);
+      await sleep(2);
+      const shown = await page.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        const box = canvas.getBoundingClientRect();
+        return { width: canvas.width, height: canvas.height, box: [box.left, box.top, box.right, box.bottom],
+                 viewport: [innerWidth, innerHeight] };
+      });
+      const [left, top, right, bottom] = shown.box;
+      if (shown.width !== 800 || shown.height !== 500) fail(`the canvas is ${shown.width} x ${shown.height}`);
+      if (left < 0 || top < 0 || right > shown.viewport[0] + 0.5 || bottom > shown.viewport[1] + 0.5) {
+        fail(`the canvas at ${shown.box} is not whole in the viewport ${shown.viewport}`);
+      }
+      if (Math.abs((right - left) / (bottom - top) - 1.6) > 0.01 || right - left < shown.viewport[0] - 1) {
+        fail(`the canvas at ${shown.box} does not fill the viewport's width in its proportions`);
+      }
+      const census = await canvasCensus(page);
+      expectRain(census, 'on a phone');
+      if (census.label < 5) fail('on a phone: the label is missing');
+      await page.screenshot({ path: path.join(results, 'phone-window.png') });
+      await page.touchscreen.tap(195, 700);
+      await expectEnded(page);
+    });
+    await withPage({ viewport: phone }, async (page) => {
+      await page.goto(`${page.base}rain.html?fps=1`);
+      await until('the rain filling the viewport', () => page.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        const box = canvas.getBoundingClientRect();
+        return canvas.width === 195 && canvas.height === 422 && box.width === innerWidth && box.height === innerHeight;
+      }), 15);
+      await sleep(2);
+      expectRain(await canvasCensus(page), 'rain.html on a phone');
+      await page.screenshot({ path: path.join(results, 'phone-rain.png') });
+    });
+  },
+
+  // A hidden page draws nothing and plays nothing, its process costing at most 0.5 % of a core; shown again it goes on where it was at its pace. Likewise a page that its host
+  // pauses (delugePause, the one entry that the wallpaper hosts' calls take too).
+  pause: async () => {
+    await withPage({ init: tapSound }, async (page) => {
+      await runWindow(page);
+      await until('the sound', () => played(page), 20);
+      const pageProcess = await busiestPageProcess(page.browser(), 2);
+      await hide(page);
+      await sleep(1);
+      const before = await canvasCensus(page), frames = await framesShown(page);
+      const percent = await pageCpuPercent(page.browser(), 10, [pageProcess]);
+      const after = await canvasCensus(page);
+      const state = await page.evaluate(() => window.contexts.map((context) => context.state));
+      console.log(`pause: hidden ${percent.toFixed(2)} % of a core, ${await framesShown(page) - frames} frames, ` +
+                  `sound ${state}`);
+      if (await framesShown(page) !== frames || after.hash !== before.hash) fail('a hidden page drew');
+      if (state.some((s) => s !== 'suspended')) fail(`a hidden page's sound is ${state}`);
+      if (percent > 0.5) fail(`a hidden page costs ${percent.toFixed(2)} % of a core`);
+      await show(page);
+      await expectPaced(page, 'shown again');
+      await page.evaluate(() => delugePause('host', true));
+      await sleep(0.5);
+      await expectStill(page, 2);
+      await page.evaluate(() => delugePause('host', false));
+      await expectPaced(page, 'after the host\'s pause');
+    });
+  },
+
+  // The fonts: a text of the subsets' characters loads no more; any other loads the whole fonts,
+  // served or from a file.
+  async fonts() {
+    for (const from of ['server', 'file']) {
+      await withPage({ from }, async (page) => {
+        await page.goto(page.base + 'rain.html');
+        await until('the rain', async () => (await framesShown(page)) > 5, 20);
+        // What the page fetched, and the scripts it added (a page opened from a file has no
+        // timing of its files in every browser).
+        const loaded = () => page.evaluate(() => [...performance.getEntriesByType('resource').map((entry) => entry.name),
+                                                  ...Array.from(document.scripts, (script) => script.src)]
+          .map((name) => name.replace(/^.*\//, '')).filter((name) => name.startsWith('deluge-fonts')));
+        assert.deepStrictEqual(await loaded(), [], `the whole fonts loaded for the rain alone (${from})`);
+        const found = await page.evaluate(async () => {
+          const load = async (text) => (await delugeLoad('deluge-rain', 'createDelugeRain', text)).files
+            .map(([name]) => name).filter((name) => name.startsWith('fonts/')).sort();
+          return { own: await load('ｱｲｳｴｵ 30 fps, “Ça va?” — ひらがな カタカナ！'), other: await load('雨 ЖΩ') };
+        });
+        const subsets = ['fonts/deluge-kana.ttf', 'fonts/deluge-serif-bold.ttf', 'fonts/deluge-serif.ttf'];
+        const whole = ['fonts/LiberationSerif-Bold.ttf', 'fonts/LiberationSerif-Regular.ttf', 'fonts/ipam.ttf'];
+        assert.deepStrictEqual(found.own, subsets, `a text of the subsets' characters (${from})`);
+        assert.deepStrictEqual(found.other, [...subsets, ...whole].sort(), `a text of other characters (${from})`);
+        if ((await loaded()).length === 0) fail(`the whole fonts were not loaded (${from})`);
+      });
+    }
+  },
+  // The wallpaper packages unpacked and opened from their folders, the test acting as their hosts:
+  // each package's description, the host's pause and resume (no frame and at most 0.5 % of a
+  // core meanwhile), and its properties checked as they come.
+  async wallpaper() {
+    const hosts = [
+      ['deluge-lively.zip', 'LivelyInfo.json', (paused) => `livelyWallpaperPlaybackChanged('{"IsPaused":${paused}}')`,
+       (name, value) => `livelyPropertyListener(${JSON.stringify(name)}, ${JSON.stringify(value)})`],
+      ['deluge-wallpaper-engine.zip', 'project.json', (paused) => `wallpaperPropertyListener.setPaused(${paused})`,
+       (name, value) => `wallpaperPropertyListener.applyUserProperties({ ${JSON.stringify(name)}: { value: ${JSON.stringify(value)} } })`],
+    ];
+    for (const [zip, description, pause, property] of hosts) {
+      const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'deluge-wallpaper-'));
+      try {
+        childProcess.execFileSync('/usr/bin/python3', ['-m', 'zipfile', '-e', path.join(webBuild, zip), folder]);
+        const info = JSON.parse(fs.readFileSync(path.join(folder, description)));
+        const page = zip.includes('lively') ? info.FileName : info.file;
+        const pictures = zip.includes('lively') ? [info.Thumbnail, info.Preview] : [info.preview];
+        if (zip.includes('lively') ? info.Type !== 1 : info.type !== 'web') fail(`${zip}: ${description} is not a web page's`);
+        for (const file of [page, ...pictures]) {
+          if (!fs.existsSync(path.join(folder, file))) fail(`${zip}: no ${file}`);
+        }
+        await withPage({ from: null }, async (tab) => {
+          await tab.goto(`file://${folder}/${page}`);
+          await until('the rain', async () => (await framesShown(tab)) > 10, 20);
+          const pageProcess = await busiestPageProcess(tab.browser(), 2);
+          await tab.evaluate(pause(true));
+          await sleep(1);
+          const frames = await framesShown(tab), before = (await canvasCensus(tab)).hash;
+          const percent = await pageCpuPercent(tab.browser(), 10, [pageProcess]);
+          console.log(`wallpaper: ${zip} paused by its host, ${percent.toFixed(2)} % of a core`);
+          if (await framesShown(tab) !== frames || (await canvasCensus(tab)).hash !== before) fail(`${zip}: drew while paused`);
+          if (percent > 0.5) fail(`${zip}: ${percent.toFixed(2)} % of a core while paused`);
+          await tab.evaluate(pause(false));
+          await expectPaced(tab, `${zip} resumed`);
+          for (const [name, value, expected] of [['scale', 4, 4], ['scale', 12, 2], ['scale', 'big', 2], ['fps', true, true],
+                                                 ['fps', 'yes', false], ['music', true, true], ['colour', 'red', undefined]]) {
+            await tab.evaluate(property(name, value));
+            const got = await tab.evaluate((n) => delugeWallpaperProperties[n], name);
+            if (got !== expected) fail(`${zip}: ${name} = ${JSON.stringify(value)} gave ${got}, expected ${expected}`);
+          }
+        });
       } finally {
-        await page.close();
+        fs.rmSync(folder, { recursive: true, force: true });
       }
     }
   },
 };
+
+// The wallpaper's canvas at the viewport divided by `scale`, its rain, and its label or none.
+async function expectWallpaper(page, scale, what, labelled) {
+  const viewport = await page.evaluate(() => [innerWidth, innerHeight]);
+  const layers = viewport.map((side) => Math.floor(side / scale));
+  await until(`the rain at ${layers}`, () => page.evaluate((l) => {
+    const canvas = document.getElementById('canvas');
+    return canvas.width === l[0] && canvas.height === l[1];
+  }, layers), 20);
+  await sleep(3);
+  const census = await canvasCensus(page);
+  expectRain(census, what);
+  if (labelled && census.label < 5) fail(`${what}: the label is missing`);
+}
+
+// Where a head crosses a highlighted trail the OR of the two can be near white in the label's
+// rectangle for a frame or two: a label would be there in every look.
+async function expectNoLabel(page, what) {
+  let looks = 0;
+  while ((await canvasCensus(page)).label !== 0) {
+    if (++looks === 5) fail(`${what} showed the label`);
+    await sleep(0.3);
+  }
+}
+
+// About 30 frames a second from now on, with no rush to catch up a pause.
+async function expectPaced(page, what) {
+  const first = await frameRate(page, 1);
+  const rate = await frameRate(page, 2);
+  console.log(`pause: ${what}, ${first} frames in the first second, then ${rate.toFixed(1)} a second`);
+  if (first > 36) fail(`${what}: ${first} frames in the first second`);
+  if (rate < 20 || rate > 36) fail(`${what}: ${rate.toFixed(1)} frames a second`);
+}
 
 async function main() {
   if (caseName === '--list') {
     console.log(Object.keys(cases).join('\n'));
     return;
   }
-  if (!(caseName in cases) || !webBuild || !linuxBuild) {
-    console.error(`usage: page-test.js --list | CASE WEB_BUILD LINUX_BUILD; cases: ${Object.keys(cases).join(' ')}`);
+  if (!(caseName in cases) || !browserNames.includes(browserName) || !webBuild || !linuxBuild) {
+    console.error(`usage: page-test.js --list | CASE BROWSER WEB_BUILD LINUX_BUILD; cases: ${Object.keys(cases).join(' ')}; ` +
+                  `browsers: ${browserNames.join(' ')}`);
     process.exit(2);
   }
   fs.mkdirSync(results, { recursive: true });
   await cases[caseName]();
-  console.log(`${caseName}: ok`);
+  console.log(`${caseName} in ${browserName}: ok`);
 }
 
 main().catch((error) => {
-  console.error(`page-test ${caseName}: ${error.message}`);
+  console.error(`page-test ${caseName} in ${browserName}: ${error.message}`);
   process.exit(1);
 });
