@@ -7,7 +7,7 @@
 // BROWSER is chromium or firefox. Each case serves WEB_BUILD/site (some with files taken away or
 // replaced) from a server of its own, or opens a copy of it from a folder, starts a fresh
 // browser, and fails with a line saying what is wrong. Screenshots and captures are kept in
-// WEB_BUILD/web-test/BROWSER/. LINUX_BUILD gives png-census and the native sound.
+// WEB_BUILD/web-test/BROWSER/. LINUX_BUILD gives frame-verdict and the native sound.
 'use strict';
 const assert = require('assert');
 const childProcess = require('child_process');
@@ -164,53 +164,48 @@ async function canvasShown(page) {
   await until('the window', () => page.evaluate(() => !document.getElementById('canvas').hidden), 15);
 }
 
-// The canvas's own pixels (not the screen's), counted by what the rain draws, and their hash.
-async function canvasCensus(page) {
+// A hash of the canvas's own pixels (not the screen's): the same while nothing is drawn.
+async function canvasHash(page) {
   return page.evaluate(async () => {
-    const copy = document.getElementById('canvas');
-    const { data } = copy.getContext('2d').getImageData(0, 0, copy.width, copy.height);
-    let hatch = 0, trail = 0, bright = 0, label = 0;
-    for (let i = 0; i < data.length; i += 4) {
-      const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
-      const x = (i / 4) % copy.width, y = Math.floor(i / 4 / copy.width);
-      if (x >= 2 && x < 30 && y >= 2 && y < 15) {
-        // The label is near white; the heads that cross its rectangle are green.
-        if (r > 0xC0 && Math.abs(r - g) <= 8 && Math.abs(b - g) <= 8) label += 1;
-        continue;
-      }
-      // png-census's classes: the hatch with a trail's faint remains OR-ed over it.
-      if (r <= 0x0F && b <= 0x0F && g >= 0x33 && g <= 0x3F) hatch += 1;
-      else if (g >= 0x60 && g > r + 0x30 && g > b + 0x30) trail += 1;
-      else if (r > 0xC0 && g > 0xE0 && b > 0xC0) bright += 1;
-    }
+    const canvas = document.getElementById('canvas');
+    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
     const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', data));
-    const hash = Array.from(digest.subarray(0, 8), (v) => v.toString(16).padStart(2, '0')).join('');
-    return { width: copy.width, height: copy.height, hatch, trail, bright, label, hash };
+    return Array.from(digest.subarray(0, 8), (v) => v.toString(16).padStart(2, '0')).join('');
   });
 }
 
-function expectRain(census, what) {
-  const pixels = census.width * census.height;
-  // A quarter of the hatch's places at least: the rain covers more of a small layer.
-  if (census.hatch * 16 < pixels) fail(`${what}: the hatch is missing (${JSON.stringify(census)})`);
-  if (census.trail < pixels / 200) fail(`${what}: no green trails (${JSON.stringify(census)})`);
-  if (census.bright < 20) fail(`${what}: no bright heads (${JSON.stringify(census)})`);
+// frame-verdict's judgement of a picture of the rain (tests/tools/frame_verdict.cpp): null when
+// every criterion of the profile holds, else its line naming the one that failed.
+function verdictOf(profile, file, size, scale, label) {
+  const run = childProcess.spawnSync(path.join(linuxBuild, 'tests/frame-verdict'),
+                                     ['--profile', profile, '--size', size, '--scale', String(scale), '--label', label, file]);
+  if (run.status === 0) return null;
+  return run.stderr.toString().trim() || `frame-verdict ended with ${run.status}`;
 }
 
-// A screenshot of the canvas as the page shows it, kept, and judged by png-census as the X tests
-// judge theirs.
-async function screenshot(page, name, scale, size) {
+// The canvas's own pixels written into the results as a PNG and judged by the web profile, the
+// label shown, hidden or either; the verdict's line, or null.
+async function canvasVerdict(page, what, label) {
+  const { width, height, png } = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    return { width: canvas.width, height: canvas.height, png: canvas.toDataURL('image/png') };
+  });
+  const file = path.join(results, `canvas-${what.replace(/[^A-Za-z0-9]+/g, '-')}.png`);
+  fs.writeFileSync(file, Buffer.from(png.slice(png.indexOf(',') + 1), 'base64'));
+  return verdictOf('web', file, `${width}x${height}`, 1, label);
+}
+
+async function expectRain(page, what, label = 'any') {
+  const problem = await canvasVerdict(page, what, label);
+  if (problem) fail(`${what}: ${problem}`);
+}
+
+// A screenshot of the canvas as the page shows it, kept, and judged as the X tests judge theirs.
+async function screenshot(page, name, scale, size, label = 'any') {
   const file = path.join(results, name);
   await (await page.$('#canvas')).screenshot({ path: file });
-  const line = childProcess.execFileSync(path.join(linuxBuild, 'tests/png-census'), ['--scale', String(scale), file])
-    .toString().trim().split(/\s+/).map(Number);
-  const [width, height, lightIn, lightOut, outside, hatchOn, places, hatchOff, uneven] = line;
-  if (`${width}x${height}` !== size) fail(`${name} is ${width}x${height}, expected ${size}`);
-  if (hatchOn * 5 < places * 2) fail(`${name}: the hatch is missing (${hatchOn} of ${places} places)`);
-  if (hatchOff !== 0) fail(`${name}: ${hatchOff} dark green pixels off the 25% pattern`);
-  if (uneven !== 0) fail(`${name}: ${uneven} pixels differ from their ${scale}x${scale} block`);
-  if (lightOut * 100 >= outside * 3) fail(`${name}: washed out`);
-  return { lightIn };
+  const problem = verdictOf('native', file, size, scale, label);
+  if (problem) fail(`${name}: ${problem}`);
 }
 
 const framesShown = (page) => page.evaluate(() => window.framesShown);
@@ -345,14 +340,12 @@ const cases = {
       fail(`the canvas is not centred: ${centre} in ${viewport}`);
     }
     await sleep(5);
-    const { lightIn } = await screenshot(page, 'window.png', 1, '800x500');
-    const census = await canvasCensus(page);
-    expectRain(census, 'the window');
-    if (census.label < 5 || lightIn < 5) fail(`the label is missing (${census.label})`);
+    await screenshot(page, 'window.png', 1, '800x500', 'shown');
+    await expectRain(page, 'the window', 'shown');
     const rate = await frameRate(page, 3);
     // About 30; a busy machine may cost the page a few.
     if (rate < 20 || rate > 36) fail(`${rate.toFixed(1)} frames a second, expected about 30`);
-    console.log(`window: ${JSON.stringify(census)}, ${rate.toFixed(1)} frames a second`);
+    console.log(`window: ${rate.toFixed(1)} frames a second`);
     await page.keyboard.press('q');
     await expectEnded(page);
     const report = page.console.filter((line) => line.includes('graphics objects at exit'));
@@ -380,7 +373,7 @@ const cases = {
     assert.deepStrictEqual(shown, { width: width / 2, height: height / 2, shownWidth: width, shownHeight: height,
                                     screen: [width, height], cursor: 'none' }, 'the full-screen canvas');
     await screenshot(page, 'fullscreen.png', 2, `${width}x${height}`);
-    expectRain(await canvasCensus(page), 'full screen');
+    await expectRain(page, 'full screen');
     await page.evaluate(() => document.exitFullscreen());
     await expectEnded(page);
   }),
@@ -403,7 +396,7 @@ const cases = {
           return canvas.width === l[0] && canvas.height === l[1];
         }, resized), 5);
         await sleep(1);
-        expectRain(await canvasCensus(page), `rain.html?scale=${scale} resized`);
+        await expectRain(page, `rain.html?scale=${scale} resized`);
       });
     }
     await withPage({}, async (page) => {
@@ -444,7 +437,7 @@ const cases = {
   silent: () => withPage({ changes: dataWithout('kv-deluge.it'), init: tapSound }, async (page) => {
     await runWindow(page);
     await sleep(3);
-    expectRain(await canvasCensus(page), 'without the module');
+    await expectRain(page, 'without the module');
     if (await played(page)) fail('sound without the module');
     const rate = await frameRate(page, 2);
     if (rate < 20) fail(`${rate} frames a second without the module`);
@@ -515,9 +508,7 @@ const cases = {
     await withPage({ from: 'file', init: tapSound }, async (page) => {
       await runWindow(page);
       await sleep(3);
-      const census = await canvasCensus(page);
-      expectRain(census, 'index.html from a file');
-      if (census.label < 5) fail('index.html from a file: the label is missing');
+      await expectRain(page, 'index.html from a file', 'shown');
       await screenshot(page, 'file-window.png', 1, '800x500');
       const { db } = await pageLevelDb(page);
       console.log(`file: index.html plays at ${db.toFixed(2)} dB`);
@@ -568,9 +559,7 @@ const cases = {
       if (Math.abs((right - left) / (bottom - top) - 1.6) > 0.01 || right - left < shown.viewport[0] - 1) {
         fail(`the canvas at ${shown.box} does not fill the viewport's width in its proportions`);
       }
-      const census = await canvasCensus(page);
-      expectRain(census, 'on a phone');
-      if (census.label < 5) fail('on a phone: the label is missing');
+      await expectRain(page, 'on a phone', 'shown');
       await page.screenshot({ path: path.join(results, 'phone-window.png') });
       await page.touchscreen.tap(195, 700);
       await expectEnded(page);
@@ -583,7 +572,7 @@ const cases = {
         return canvas.width === 195 && canvas.height === 422 && box.width === innerWidth && box.height === innerHeight;
       }), 15);
       await sleep(2);
-      expectRain(await canvasCensus(page), 'rain.html on a phone');
+      await expectRain(page, 'rain.html on a phone');
       await page.screenshot({ path: path.join(results, 'phone-rain.png') });
     });
   },
@@ -597,13 +586,13 @@ const cases = {
       const pageProcess = await busiestPageProcess(page.browser(), 2);
       await hide(page);
       await sleep(1);
-      const before = await canvasCensus(page), frames = await framesShown(page);
+      const before = await canvasHash(page), frames = await framesShown(page);
       const percent = await pageCpuPercent(page.browser(), 10, [pageProcess]);
-      const after = await canvasCensus(page);
+      const after = await canvasHash(page);
       const state = await page.evaluate(() => window.contexts.map((context) => context.state));
       console.log(`pause: hidden ${percent.toFixed(2)} % of a core, ${await framesShown(page) - frames} frames, ` +
                   `sound ${state}`);
-      if (await framesShown(page) !== frames || after.hash !== before.hash) fail('a hidden page drew');
+      if (await framesShown(page) !== frames || after !== before) fail('a hidden page drew');
       if (state.some((s) => s !== 'suspended')) fail(`a hidden page's sound is ${state}`);
       if (percent > 0.5) fail(`a hidden page costs ${percent.toFixed(2)} % of a core`);
       await show(page);
@@ -669,10 +658,10 @@ const cases = {
           const pageProcess = await busiestPageProcess(tab.browser(), 2);
           await tab.evaluate(pause(true));
           await sleep(1);
-          const frames = await framesShown(tab), before = (await canvasCensus(tab)).hash;
+          const frames = await framesShown(tab), before = await canvasHash(tab);
           const percent = await pageCpuPercent(tab.browser(), 10, [pageProcess]);
           console.log(`wallpaper: ${zip} paused by its host, ${percent.toFixed(2)} % of a core`);
-          if (await framesShown(tab) !== frames || (await canvasCensus(tab)).hash !== before) fail(`${zip}: drew while paused`);
+          if (await framesShown(tab) !== frames || await canvasHash(tab) !== before) fail(`${zip}: drew while paused`);
           if (percent > 0.5) fail(`${zip}: ${percent.toFixed(2)} % of a core while paused`);
           await tab.evaluate(pause(false));
           await expectPaced(tab, `${zip} resumed`);
@@ -699,17 +688,15 @@ async function expectWallpaper(page, scale, what, labelled) {
     return canvas.width === l[0] && canvas.height === l[1];
   }, layers), 20);
   await sleep(3);
-  const census = await canvasCensus(page);
-  expectRain(census, what);
-  if (labelled && census.label < 5) fail(`${what}: the label is missing`);
+  await expectRain(page, what, labelled ? 'shown' : 'any');
 }
 
 // Where a head crosses a highlighted trail the OR of the two can be near white in the label's
 // rectangle for a frame or two: a label would be there in every look.
 async function expectNoLabel(page, what) {
   let looks = 0;
-  while ((await canvasCensus(page)).label !== 0) {
-    if (++looks === 5) fail(`${what} showed the label`);
+  for (let problem; (problem = await canvasVerdict(page, what, 'hidden'));) {
+    if (++looks === 5) fail(`${what}: ${problem}`);
     await sleep(0.3);
   }
 }
