@@ -9,11 +9,11 @@
 
 // What the loop keeps from frame to frame besides the rain.
 struct FramePacer {
-    bool labelShown = true;    // the label shows the frame rate; false: its text stays empty
-    FrameLimiter limiter{};    // the sleep's controller, which counts the frames of each second
-    uint16_t fps = 0;          // the frames it counted in its last period of a second or more
-    std::string label;         // the label's text ("30 fps"), empty until the first renewal
-    double labelTime = 0;      // the timer at the last renewal
+    bool labelShown = true;  // the label shows the frame rate; false: its text stays empty
+    FrameLimiter limiter{};  // the sleep's controller, which counts the frames of each second
+    uint16_t fps = 0;        // the frames it counted in its last period of a second or more
+    std::string label;       // the label's text ("30 fps"), empty until the first renewal
+    double labelTime = 0;    // the timer at the last renewal
 };
 
 // Whether the rain's window may change size while the loop runs: the demo's cannot; a door's

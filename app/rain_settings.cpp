@@ -32,10 +32,8 @@ std::string readRainSetting(RainSettings& settings, RainSetting setting, std::st
         settings.scale = scale;
         return {};
     }
-    case RainSetting::Label:
-        return readSwitch(settings.labelShown, text);
-    case RainSetting::Music:
-        return readSwitch(settings.music, text);
+    case RainSetting::Label: return readSwitch(settings.labelShown, text);
+    case RainSetting::Music: return readSwitch(settings.music, text);
     }
     return "no such setting";
 }

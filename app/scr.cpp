@@ -53,15 +53,10 @@ void changeSettings(uint32_t owner) {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     ScrCommand command = parseScrCommandLine(commandLine);
     switch (command.mode) {
-    case ScrMode::Screens:
-        coverScreens();
-    case ScrMode::Preview:
-        preview(command.window);
-    case ScrMode::Settings:
-        changeSettings(command.window);
-        return 0;
-    case ScrMode::Nothing:
-        return 0;
+    case ScrMode::Screens: coverScreens();
+    case ScrMode::Preview: preview(command.window);
+    case ScrMode::Settings: changeSettings(command.window); return 0;
+    case ScrMode::Nothing: return 0;
     }
     return 0;
 }

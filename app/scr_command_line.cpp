@@ -38,8 +38,7 @@ ScrCommand parseScrCommandLine(const char* commandLine) {
     if (letter == 0 || !(*rest == 0 || *rest == ':' || isBlank(*rest))) return ScrCommand{ScrMode::Nothing, 0};
     uint32_t handle = 0;
     switch (letter) {
-    case 's':
-        return ScrCommand{ScrMode::Screens, 0};
+    case 's': return ScrCommand{ScrMode::Screens, 0};
     case 'p':
         if (parseHandle(rest, &handle) && handle != 0) return ScrCommand{ScrMode::Preview, handle};
         return ScrCommand{ScrMode::Nothing, 0};
@@ -47,7 +46,6 @@ ScrCommand parseScrCommandLine(const char* commandLine) {
         // The owner is a courtesy: without a usable one the dialog still shows, owned by nobody.
         if (!parseHandle(rest, &handle)) handle = 0;
         return ScrCommand{ScrMode::Settings, handle};
-    default:
-        return ScrCommand{ScrMode::Nothing, 0};
+    default: return ScrCommand{ScrMode::Nothing, 0};
     }
 }

@@ -6,8 +6,8 @@
 
 // The key and its values.
 extern const char scrSettingsKey[];
-extern const char scrScaleValue[];     // the scale, 1 to 8
-extern const char scrMusicValue[];     // 1: the music plays, 0: silent
+extern const char scrScaleValue[];      // the scale, 1 to 8
+extern const char scrMusicValue[];      // 1: the music plays, 0: silent
 extern const char scrFrameRateValue[];  // 1: the frame-rate label shows, 0: none
 
 // The settings from the stored values: each that is missing, not a number or out of its range

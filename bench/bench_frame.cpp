@@ -1,7 +1,8 @@
 // The frame's work as the loop does it (composition, label, present) into an offscreen window,
 // banded and with every call run as it is made (stepwise), banded after a sleep as the demo's loop
 // draws it, the same frame drawn with cairo, the memory traffic the frame cannot avoid, the bytes a
-// frame moves by our model, and the glyph atlas build. One render size per process: the layers are made once, at start-up.
+// frame moves by our model, and the glyph atlas build. One render size per process: the layers are made once, at
+// start-up.
 //
 //   deluge_bench [--desktop=WxH] [--png=DIR] [benchmark flags]
 //
@@ -33,12 +34,12 @@
 
 namespace {
 
-constexpr int warmUpFrames = 800;  // past the highlight gate, into the first pulse
+constexpr int warmUpFrames = 800;   // past the highlight gate, into the first pulse
 constexpr int recordedFrames = 64;  // the draw lists cairo cycles through
 // The pulse is on from count 1000 to 2000; the frame benchmark keeps the count inside that span.
 constexpr int32_t pulseSpanEnd = 1999, pulseSpanStart = 1001;
 
-RainSession session;     // the rain every benchmark draws, built once
+RainSession session;  // the rain every benchmark draws, built once
 Rain& rain = session.rain;
 const char* const label = "30 fps";
 Surface windowPixels{};  // the offscreen client area, as the last present left it
@@ -234,7 +235,7 @@ struct Part {
     void (*function)(benchmark::State&);
 };
 const Part frameParts[] = {
-    {"hatch_fill", hatchFill}, {"fade_fill", fadeFill}, {"stream_pass", streamPass},
+    {"hatch_fill", hatchFill}, {"fade_fill", fadeFill},  {"stream_pass", streamPass},
     {"or_copy", orCopy},       {"present", presentOnly},
 };
 
@@ -252,7 +253,7 @@ size_t bytesPerFrame(bool presentCopies) {
 // The console report, without colours so that it reads well in a log, keeping each
 // benchmark's median CPU time in milliseconds (or its only run's, without repetitions).
 class SummaryReporter : public benchmark::ConsoleReporter {
-  public:
+public:
     SummaryReporter() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> milliseconds;
 
@@ -267,7 +268,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         }
     }
 
-  private:
+private:
     std::map<std::string, bool> medians;
     bool medianSeen(const std::string& name) const { return medians.count(name) != 0; }
 };

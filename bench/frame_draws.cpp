@@ -2,7 +2,6 @@
 
 #include <unordered_map>
 
-
 extern "C" GpStatus __real_GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width,
                                              REAL height);
 

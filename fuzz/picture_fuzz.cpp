@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int firstRow = height < layerSize.height ? layerSize.height - int(height) : 0;
     for (int y = 0; y < layerSize.height; ++y)
         for (int x = 0; x < layerSize.width; ++x)
-            if (y < firstRow || x >= int(width)) fuzzCheck(pixels[x + y * layerSize.width] == 0, "uncovered pixels stay 0");
+            if (y < firstRow || x >= int(width))
+                fuzzCheck(pixels[x + y * layerSize.width] == 0, "uncovered pixels stay 0");
     releaseLayer(surfaces.PictureLayer);
 
     objects.checkUnchanged();

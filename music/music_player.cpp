@@ -40,8 +40,7 @@ template <typename Proc> Proc entryPoint(HMODULE library, const char* decoratedN
 }
 
 bool allEntryPointsFound(const MusicPlayer& p) {
-    return p.soundInit && p.loadSong && p.setMasterVolume && p.setLooping && p.playSong && p.freeSong &&
-           p.soundClose;
+    return p.soundInit && p.loadSong && p.setMasterVolume && p.setLooping && p.playSong && p.freeSong && p.soundClose;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ constexpr int32_t pulsePeriod = 1000;  // frames the picture pulse stays on, the
 // with the same place in the pulse cycle, so the run goes on exactly as before.
 constexpr int32_t counterRewind = 2147482000;  // a multiple of 2 × pulsePeriod
 constexpr int32_t counterRewoundTo = 2 * pulsePeriod;
-}
+}  // namespace
 
 void clearTrailLayer(const RenderSurfaces& surfaces) { GdipGraphicsClear(surfaces.TrailLayer.graphics, 0xFF000000); }
 

@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr float startOffsetLow = 10.0f;    // extra height above the top edge at the first start
+constexpr float startOffsetLow = 10.0f;  // extra height above the top edge at the first start
 constexpr float startOffsetHigh = 200.0f;
-constexpr float restartConstant = -1.0f;   // restart height −1 − glyphFontSize; one more pixel below
+constexpr float restartConstant = -1.0f;  // restart height −1 − glyphFontSize; one more pixel below
 
 int32_t nearest(double v) { return static_cast<int32_t>(std::lrint(v)); }
 
@@ -27,8 +27,8 @@ float randomColumn(RandomSource& random, LayerSize size) {
 GlyphVariant stampVariant(const RainStream& s, const RenderSurfaces& surfaces, int32_t frameCounter) {
     const LayerSize size = surfaces.RenderSize;
     double w = size.width, h = size.height;
-    bool candidate = s.x > 0 && s.y > 0 && s.x < w - glyphFontSize && s.y < h - glyphFontSize &&
-                     frameCounter > highlightGate;
+    bool candidate =
+        s.x > 0 && s.y > 0 && s.x < w - glyphFontSize && s.y < h - glyphFontSize && frameCounter > highlightGate;
     if (!candidate || !surfaces.PictureLayer.pixels) return Trail;
     const auto* picture = static_cast<const uint32_t*>(surfaces.PictureLayer.pixels);
     return picture[nearest(s.x) + nearest(s.y) * int32_t(size.width)] != 0 ? Highlight : Trail;

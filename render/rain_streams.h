@@ -34,7 +34,6 @@ void initStreams(RainStreams& streams, LayerSize size);
 
 // One frame of every stream, in index order: stamp into TrailLayer, pick, head into FrameLayer,
 // advance, restart. Reads PictureLayer's memory for the highlight.
-void updateStreams(RainStreams& streams, const GlyphAtlas& atlas, const RenderSurfaces& surfaces,
-                   int32_t frameCounter);
+void updateStreams(RainStreams& streams, const GlyphAtlas& atlas, const RenderSurfaces& surfaces, int32_t frameCounter);
 
 void freeStreamTable(RainStreams& streams);

@@ -14,8 +14,8 @@ void fillLayerBitmapInfo(RenderSurfaces& surfaces) {
 }
 
 void createLayerBitmap(const RenderSurfaces& surfaces, RenderLayer& layer) {
-    layer.dib = CreateDIBSection(surfaces.windowDc, &surfaces.layerBitmapInfo, DIB_RGB_COLORS, &layer.pixels,
-                                 nullptr, 0);
+    layer.dib =
+        CreateDIBSection(surfaces.windowDc, &surfaces.layerBitmapInfo, DIB_RGB_COLORS, &layer.pixels, nullptr, 0);
     layer.dc = CreateCompatibleDC(surfaces.windowDc);
 }
 
@@ -51,8 +51,8 @@ void createLayer(const RenderSurfaces& surfaces, RenderLayer& layer) {
 }
 
 void present(const RenderSurfaces& surfaces) {
-    StretchBlt(surfaces.windowDc, 0, 0, surfaces.WindowSize.width, surfaces.WindowSize.height,
-               surfaces.FrameLayer.dc, 0, 0, surfaces.RenderSize.width, surfaces.RenderSize.height, SRCCOPY);
+    StretchBlt(surfaces.windowDc, 0, 0, surfaces.WindowSize.width, surfaces.WindowSize.height, surfaces.FrameLayer.dc,
+               0, 0, surfaces.RenderSize.width, surfaces.RenderSize.height, SRCCOPY);
 }
 
 void releaseLayer(RenderLayer& layer) {

@@ -34,11 +34,11 @@ struct Call {
 
 // Where the present puts the frame.
 enum class Present {
-    LayerSize,      // onto part of the window, at the layer's size
-    Doubled,        // doubled, by the CPU
-    DoubledPlusOne, // doubled plus a pixel each way, by the CPU
-    Enlarged,       // onto the whole window, by a display that enlarges: handed the frame at its own size
-    WholeWindow,    // onto the whole window, which is the layer's size
+    LayerSize,       // onto part of the window, at the layer's size
+    Doubled,         // doubled, by the CPU
+    DoubledPlusOne,  // doubled plus a pixel each way, by the CPU
+    Enlarged,        // onto the whole window, by a display that enlarges: handed the frame at its own size
+    WholeWindow,     // onto the whole window, which is the layer's size
 };
 
 struct Sequence {
@@ -188,8 +188,8 @@ protected:
         EXPECT_TRUE(lockWindowPixels(windowNativeHandle(), &window));
         DisplayFrame display;
         if (enlarges)
-            EXPECT_TRUE(lockDisplayFrame(windowNativeHandle(),
-                                         Surface{nullptr, presented.width, presented.height, presented.width}, &display));
+            EXPECT_TRUE(lockDisplayFrame(
+                windowNativeHandle(), Surface{nullptr, presented.width, presented.height, presented.width}, &display));
         for (const Surface& pixels : {window, display.pixels})
             for (int32_t y = 0; y < pixels.height; ++y) std::fill_n(pixels.row(y), pixels.width, 0x5A5A5A5Au);
         for (const Call& call : s.calls) play(call, layers);
@@ -201,8 +201,8 @@ protected:
             presentWidth = clientWidth;
             presentHeight = clientHeight;
         }
-        StretchBlt(windowDc, 0, 0, presentWidth, presentHeight, presented.dc, 0, 0, presented.width,
-                   presented.height, SRCCOPY);
+        StretchBlt(windowDc, 0, 0, presentWidth, presentHeight, presented.dc, 0, 0, presented.width, presented.height,
+                   SRCCOPY);
         EXPECT_EQ(shown.width, enlarges ? presented.width : clientWidth) << "the present took the wrong way";
         // A display that reads the layer's memory is handed that memory whenever it shows the whole
         // frame on the whole window; otherwise the frame is copied.
@@ -257,9 +257,8 @@ TEST_F(BandedDrawing, MatchesStepwiseDrawingBitForBit) {
                 while (differ < stepwise[k].size() && stepwise[k][differ] == banded[k][differ]) ++differ;
                 ASSERT_EQ(differ, stepwise[k].size())
                     << surfaces[k] << " differs at word " << differ << " with " << names[int(level)] << ", trial "
-                    << trial << " (" << width << " x " << height << ", "
-                    << (band ? band : bandRowsFor(width)) << "-row bands, present " << int(s.present)
-                    << (s.sharedMemory ? ", shared memory" : "") << ")";
+                    << trial << " (" << width << " x " << height << ", " << (band ? band : bandRowsFor(width))
+                    << "-row bands, present " << int(s.present) << (s.sharedMemory ? ", shared memory" : "") << ")";
             }
         }
     }

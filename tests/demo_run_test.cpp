@@ -97,7 +97,9 @@ TEST(DemoRun, FullScreenHidesThePointerAndDrawsAtHalfSize) {
         std::snprintf(open, sizeof open, "open %d %d 32 1 0x8D 0", c.width, c.height);
         std::snprintf(size, sizeof size, "%dx%d", c.width, c.height);
         std::vector<std::string> lines = journalOf(run);
-        auto position = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+        auto position = [&](const std::string& line) {
+            return std::find(lines.begin(), lines.end(), line) - lines.begin();
+        };
         EXPECT_LT(position(open), position("mouse pointer -1 -1 0 -1"));
         EXPECT_LT(position("mouse pointer -1 -1 0 -1"), position("key after 1 presents"));
         EXPECT_LT(position("key after 1 presents"), position("mouse pointer -1 -1 1 -1"));

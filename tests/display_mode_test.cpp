@@ -12,8 +12,7 @@ TEST(DisplayMode, SizesAndFlags) {
         uint32_t flags;
     } cases[] = {
         {false, 1920, 1080, 800, 500, 800, 500, 0x00},  // a window ignores the desktop
-        {true, 1920, 1080, 1920, 1080, 960, 540, 0x09},
-        {true, 1366, 768, 1366, 768, 683, 384, 0x09},
+        {true, 1920, 1080, 1920, 1080, 960, 540, 0x09},   {true, 1366, 768, 1366, 768, 683, 384, 0x09},
         {true, 1365, 767, 1365, 767, 682, 383, 0x09},  // odd sizes lose the half pixel
         {true, 3840, 2160, 3840, 2160, 1920, 1080, 0x09},
     };

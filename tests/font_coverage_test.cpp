@@ -18,7 +18,7 @@ TEST(FontCoverage, SaysWhichCharactersNoInstalledFontHas) {
     struct Case {
         WCHAR character;
         bool drawable;
-    } cases[] = {{u'A', true},    {u'0', true},     {u'\u00E9', true},  {u'\uFF71', true},
+    } cases[] = {{u'A', true},      {u'0', true},       {u'\u00E9', true},  {u'\uFF71', true},
                  {u'\uFF9D', true}, {u'\uE000', false}, {u'\uF8FF', false}, {0xD83D, false}};
     std::vector<WCHAR> characters;
     for (const Case& c : cases) characters.push_back(c.character);

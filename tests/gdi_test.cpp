@@ -127,8 +127,8 @@ TEST(Gdi, BlitsMatchAPerPixelReference) {
         if (kind == 0) ASSERT_TRUE(BitBlt(dest.dc, xDest, yDest, wDest, hDest, source.dc, xSrc, ySrc, rop));
         else ASSERT_TRUE(StretchBlt(dest.dc, xDest, yDest, wDest, hDest, source.dc, xSrc, ySrc, wSrc, hSrc, rop));
         ASSERT_TRUE(std::equal(expected.begin(), expected.end(), dest.pixels()))
-            << "trial " << trial << ": " << wSrc << "x" << hSrc << "+" << xSrc << "+" << ySrc << " to " << wDest
-            << "x" << hDest << "+" << xDest << "+" << yDest;
+            << "trial " << trial << ": " << wSrc << "x" << hSrc << "+" << xSrc << "+" << ySrc << " to " << wDest << "x"
+            << hDest << "+" << xDest << "+" << yDest;
     }
 }
 
@@ -261,18 +261,21 @@ TEST(Present, TakesTheFirstWayTheDisplayAllows) {
     };
     constexpr ChannelOrder bgrx = ChannelOrder::Bgrx, rgba = ChannelOrder::Rgba;
     const Case cases[] = {
-        {"doubled; the display neither shares memory nor enlarges", false, false, bgrx, 32, 20, {0, 0, 32, 20},
+        {"doubled; the display neither shares memory nor enlarges",
+         false,
+         false,
+         bgrx,
+         32,
+         20,
+         {0, 0, 32, 20},
          ClientArea},
         {"doubled by the display", false, true, bgrx, 32, 20, {0, 0, 32, 20}, AtItsSize},
         {"doubled by a display that takes RGBA", false, true, rgba, 32, 20, {0, 0, 32, 20}, AtItsSize},
         {"three times across, once down, by the display", false, true, bgrx, 48, 10, {0, 0, 48, 10}, AtItsSize},
         {"at the window's size, to a display that enlarges", false, true, rgba, 16, 10, {0, 0, 16, 10}, ClientArea},
-        {"at the window's size, from memory the display reads", true, false, bgrx, 16, 10, {0, 0, 16, 10},
-         OwnMemory},
-        {"doubled from memory the display reads, by the display", true, true, rgba, 32, 20, {0, 0, 32, 20},
-         OwnMemory},
-        {"doubled from memory the display reads, by the CPU", true, false, bgrx, 32, 20, {0, 0, 32, 20},
-         ClientArea},
+        {"at the window's size, from memory the display reads", true, false, bgrx, 16, 10, {0, 0, 16, 10}, OwnMemory},
+        {"doubled from memory the display reads, by the display", true, true, rgba, 32, 20, {0, 0, 32, 20}, OwnMemory},
+        {"doubled from memory the display reads, by the CPU", true, false, bgrx, 32, 20, {0, 0, 32, 20}, ClientArea},
         {"onto part of the window", true, true, bgrx, 40, 30, {4, 6, 36, 26}, ClientArea},
         {"onto more than the window", true, true, bgrx, 32, 20, {0, 0, 34, 20}, ClientArea},
     };
@@ -290,8 +293,8 @@ TEST(Present, TakesTheFirstWayTheDisplayAllows) {
         for (int i = 0; i < 16 * 10; ++i) frame.pixels()[i] = uint32_t(random());
         StretchBlt(client.dc, c.to.left, c.to.top, c.to.right - c.to.left, c.to.bottom - c.to.top, frame.dc, 0, 0, 16,
                    10, SRCCOPY);
-        ASSERT_TRUE(StretchBlt(window, c.to.left, c.to.top, c.to.right - c.to.left, c.to.bottom - c.to.top, frame.dc,
-                               0, 0, 16, 10, SRCCOPY))
+        ASSERT_TRUE(StretchBlt(window, c.to.left, c.to.top, c.to.right - c.to.left, c.to.bottom - c.to.top, frame.dc, 0,
+                               0, 16, 10, SRCCOPY))
             << c.name;
         std::vector<uint32_t> expected(client.pixels(), client.pixels() + c.windowWidth * c.windowHeight);
         if (c.way != ClientArea) expected.assign(frame.pixels(), frame.pixels() + 16 * 10);
@@ -315,7 +318,8 @@ TEST(RenderSurfaces, PresentDoublesTheFrameLayerOntoTheWindow) {
     RenderSurfaces surfaces;
     surfaces.WindowSize = {1366, 768};
     surfaces.RenderSize = {683, 384};
-    ASSERT_TRUE(windowOpen(1366, 768, 32, 1, windowFullScreen | windowNoSwitching | windowFrameless | windowHighPriority, 0));
+    ASSERT_TRUE(
+        windowOpen(1366, 768, 32, 1, windowFullScreen | windowNoSwitching | windowFrameless | windowHighPriority, 0));
     createRenderSurfaces(surfaces, windowNativeHandle());
     createLayer(surfaces, surfaces.PictureLayer);
     ASSERT_NE(surfaces.TrailLayer.graphics, nullptr);

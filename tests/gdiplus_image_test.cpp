@@ -113,7 +113,8 @@ TEST_F(ImageDrawTest, UnscaledDrawsMatchAPerPixelReference) {
         } else {
             // A bitmap of its own, as decoded pictures and the glyphs are, drawn through its
             // premultiplied copy; a transparent margin leaves its ink smaller than the bitmap.
-            int top = int(random() % 4), left = int(random() % 4), bottom = int(random() % 4), right = int(random() % 4);
+            int top = int(random() % 4), left = int(random() % 4), bottom = int(random() % 4),
+                right = int(random() % 4);
             std::vector<RgbaPixel> rgba(texels.size());
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
@@ -133,13 +134,15 @@ TEST_F(ImageDrawTest, UnscaledDrawsMatchAPerPixelReference) {
         float dx = float(int(random() % 12000) - 2000) / 100.0f, dy = float(int(random() % 7000) - 1000) / 100.0f;
         GdipSetPixelOffsetMode(onTarget, trial % 2 ? PixelOffsetModeHalf : PixelOffsetModeNone);
         ASSERT_EQ(GdipDrawImageRect(onTarget, image, dx, dy, float(w), float(h)), Ok);
-        auto texel = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0u : premultiply(texels[size_t(x + y * w)]); };
+        auto texel = [&](int x, int y) {
+            return x < 0 || y < 0 || x >= w || y >= h ? 0u : premultiply(texels[size_t(x + y * w)]);
+        };
         for (int y = 0; y < targetHeight; ++y)
             for (int x = 0; x < targetWidth; ++x) {
                 int tx, ty;
                 uint32_t wx = referenceSample(x - double(dx), &tx), wy = referenceSample(y - double(dy), &ty);
-                uint32_t sample = bilinearSample(texel(tx, ty), texel(tx + 1, ty), texel(tx, ty + 1),
-                                                 texel(tx + 1, ty + 1), wx, wy);
+                uint32_t sample =
+                    bilinearSample(texel(tx, ty), texel(tx + 1, ty), texel(tx, ty + 1), texel(tx + 1, ty + 1), wx, wy);
                 uint32_t& pixel = expected[size_t(x + y * targetWidth)];
                 if (sample >> 24) pixel = overPremultiplied(pixel, sample);
             }
@@ -179,7 +182,8 @@ TEST_F(ImageDrawTest, ColorMatricesUseEveryTermAndClamp) {
     ColorMatrix light = identity();
     light.m[0][3] = 0.299f, light.m[1][3] = 0.587f, light.m[2][3] = 0.114f, light.m[3][3] = 1.0f, light.m[4][3] = -1.0f;
     ColorMatrix swapped{};  // red and blue trade places, green gains half
-    swapped.m[2][0] = 1.0f, swapped.m[0][2] = 1.0f, swapped.m[1][1] = 1.0f, swapped.m[4][1] = 0.5f, swapped.m[3][3] = 1.0f;
+    swapped.m[2][0] = 1.0f, swapped.m[0][2] = 1.0f, swapped.m[1][1] = 1.0f, swapped.m[4][1] = 0.5f,
+    swapped.m[3][3] = 1.0f;
     ColorMatrix clamped = identity();  // green tripled, red negated
     clamped.m[1][1] = 3.0f, clamped.m[0][0] = -1.0f;
     struct Case {
@@ -187,12 +191,9 @@ TEST_F(ImageDrawTest, ColorMatricesUseEveryTermAndClamp) {
         ColorMatrix matrix;
         uint32_t in, out;  // straight ARGB in, premultiplied on the layer out
     } cases[] = {
-        {"light: white", light, 0xFFFFFFFF, 0xFFFFFFFF},
-        {"light: grey", light, 0xFF808080, 0x80404040},
-        {"light: red", light, 0xFFFF0000, 0x4C4C0000},
-        {"light: black", light, 0xFF000000, 0},
-        {"light: transparent white", light, 0x00FFFFFF, 0},
-        {"swapped", swapped, 0xFF102030, 0xFF309F10},
+        {"light: white", light, 0xFFFFFFFF, 0xFFFFFFFF},    {"light: grey", light, 0xFF808080, 0x80404040},
+        {"light: red", light, 0xFFFF0000, 0x4C4C0000},      {"light: black", light, 0xFF000000, 0},
+        {"light: transparent white", light, 0x00FFFFFF, 0}, {"swapped", swapped, 0xFF102030, 0xFF309F10},
         {"clamped", clamped, 0xFF40807F, 0xFF00FF7F},
     };
     for (const Case& c : cases) {
@@ -203,8 +204,9 @@ TEST_F(ImageDrawTest, ColorMatricesUseEveryTermAndClamp) {
         ASSERT_EQ(GdipSetImageAttributesColorMatrix(attributes, ColorAdjustTypeDefault, TRUE, &c.matrix, nullptr,
                                                     ColorMatrixFlagsDefault),
                   Ok);
-        ASSERT_EQ(GdipDrawImageRectRect(graphics, image, 2, 1, 1, 1, 0, 0, 1, 1, UnitPixel, attributes, nullptr, nullptr),
-                  Ok);
+        ASSERT_EQ(
+            GdipDrawImageRectRect(graphics, image, 2, 1, 1, 1, 0, 0, 1, 1, UnitPixel, attributes, nullptr, nullptr),
+            Ok);
         EXPECT_EQ(at(2, 1), c.out) << c.name;
         GdipDisposeImageAttributes(attributes);
         GdipDisposeImage(image);
@@ -224,7 +226,8 @@ TEST_F(ImageDrawTest, ScaledDrawsSampleWhereThePixelCentresFall) {
     for (const Case& c : cases) {
         std::fill(pixels(), pixels() + width * height, 0u);
         GdipSetPixelOffsetMode(graphics, c.mode);
-        ASSERT_EQ(GdipDrawImageRectRect(graphics, image, 0, 0, 2, 1, 0, 0, 4, 1, UnitPixel, nullptr, nullptr, nullptr), Ok);
+        ASSERT_EQ(GdipDrawImageRectRect(graphics, image, 0, 0, 2, 1, 0, 0, 4, 1, UnitPixel, nullptr, nullptr, nullptr),
+                  Ok);
         EXPECT_EQ(at(0, 0), c.left) << c.mode;
         EXPECT_EQ(at(1, 0), c.right) << c.mode;
     }
@@ -269,16 +272,18 @@ TEST_F(ImageDrawTest, ScaledColourMatrixDrawsMatchAPerPixelReference) {
         GdipSetPixelOffsetMode(onTarget, half ? PixelOffsetModeHalf : PixelOffsetModeNone);
         for (uint32_t& p : targetPixels) p = premultiply(uint32_t(random()));
         std::vector<uint32_t> expected = targetPixels;
-        ASSERT_EQ(GdipDrawImageRectRect(onTarget, image, dx, dy, dw, dh, sx, sy, sw, sh, UnitPixel, attributes,
-                                        nullptr, nullptr),
+        ASSERT_EQ(GdipDrawImageRectRect(onTarget, image, dx, dy, dw, dh, sx, sy, sw, sh, UnitPixel, attributes, nullptr,
+                                        nullptr),
                   Ok);
 
         const int left = std::max(0, int(std::floor(sx))), top = std::max(0, int(std::floor(sy)));
-        const int right = std::min(w, int(std::ceil(double(sx) + sw))), bottom = std::min(h, int(std::ceil(double(sy) + sh)));
+        const int right = std::min(w, int(std::ceil(double(sx) + sw))),
+                  bottom = std::min(h, int(std::ceil(double(sy) + sh)));
         auto recoloured = [&](int x, int y) -> uint32_t {
             if (x < left || y < top || x >= right || y >= bottom) return 0;
             uint32_t t = texels[size_t(x + y * w)];
-            double in[5] = {((t >> 16) & 0xFF) / 255.0, ((t >> 8) & 0xFF) / 255.0, (t & 0xFF) / 255.0, (t >> 24) / 255.0, 1.0};
+            double in[5] = {((t >> 16) & 0xFF) / 255.0, ((t >> 8) & 0xFF) / 255.0, (t & 0xFF) / 255.0,
+                            (t >> 24) / 255.0, 1.0};
             uint32_t out[4];
             for (int column = 0; column < 4; ++column) {
                 double value = 0;
@@ -298,8 +303,8 @@ TEST_F(ImageDrawTest, ScaledColourMatrixDrawsMatchAPerPixelReference) {
                 uint32_t& pixel = expected[size_t(x + y * targetWidth)];
                 if (sample >> 24) pixel = overPremultiplied(pixel, sample);
             }
-        ASSERT_EQ(targetPixels, expected) << "trial " << trial << ": " << w << "x" << h << " from " << sx << "," << sy
-                                          << " " << sw << "x" << sh;
+        ASSERT_EQ(targetPixels, expected)
+            << "trial " << trial << ": " << w << "x" << h << " from " << sx << "," << sy << " " << sw << "x" << sh;
     }
     GdipDisposeImageAttributes(attributes);
 }

@@ -28,10 +28,10 @@ std::vector<uint8_t> fourSquares(const std::vector<std::vector<uint8_t>>& square
 
 // An EXIF segment whose only entry turns the picture a quarter to the right (orientation 6).
 std::vector<uint8_t> exifTurnedRight() {
-    return {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,  // TIFF header, first IFD at 8
-            1, 0,                                                    // one entry
-            0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0,                // orientation, SHORT, 1, 6
-            0, 0, 0, 0};
+    return {'E',  'x',  'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,  // TIFF header, first IFD at 8
+            1,    0,                                                  // one entry
+            0x12, 0x01, 3,   0,   1, 0, 0,   0,   6,  0, 0, 0,        // orientation, SHORT, 1, 6
+            0,    0,    0,   0};
 }
 
 using Samples = JpegLayout::Samples;
@@ -66,8 +66,10 @@ bool near(uint32_t a, uint32_t b, int tolerance) {
 // as GDI+ does not apply it either.
 TEST_F(JpegDecodeTest, LayoutsDecodeToTheirColours) {
     const uint32_t colours[4] = {0xFFFF8000, 0xFF1020F0, 0xFFFFFFFF, 0xFF000000};
-    const std::vector<std::vector<uint8_t>> rgb = {{0xFF, 0x80, 0x00}, {0x10, 0x20, 0xF0}, {0xFF, 0xFF, 0xFF}, {0, 0, 0}};
-    const std::vector<std::vector<uint8_t>> inks = {{0, 0x7F, 0xFF, 0}, {0xEF, 0xDF, 0x0F, 0}, {0, 0, 0, 0}, {0, 0, 0, 0xFF}};
+    const std::vector<std::vector<uint8_t>> rgb = {
+        {0xFF, 0x80, 0x00}, {0x10, 0x20, 0xF0}, {0xFF, 0xFF, 0xFF}, {0, 0, 0}};
+    const std::vector<std::vector<uint8_t>> inks = {
+        {0, 0x7F, 0xFF, 0}, {0xEF, 0xDF, 0x0F, 0}, {0, 0, 0, 0}, {0, 0, 0, 0xFF}};
     std::vector<std::vector<uint8_t>> adobeInks = inks;
     for (auto& square : adobeInks)
         for (uint8_t& ink : square) ink = uint8_t(255 - ink);
@@ -79,12 +81,27 @@ TEST_F(JpegDecodeTest, LayoutsDecodeToTheirColours) {
     } cases[] = {
         {"baseline colour", rgb, {}, {colours[0], colours[1], colours[2], colours[3]}},
         {"progressive colour", rgb, layoutOf(Samples::Rgb, true), {colours[0], colours[1], colours[2], colours[3]}},
-        {"subsampled colour", rgb, subsampled(layoutOf(Samples::Rgb)), {colours[0], colours[1], colours[2], colours[3]}},
-        {"greyscale", {{0}, {0x40}, {0xA0}, {0xFF}}, layoutOf(Samples::Grey), {0xFF000000, 0xFF404040, 0xFFA0A0A0, 0xFFFFFFFF}},
-        {"progressive greyscale", {{0}, {0x40}, {0xA0}, {0xFF}}, layoutOf(Samples::Grey, true), {0xFF000000, 0xFF404040, 0xFFA0A0A0, 0xFFFFFFFF}},
+        {"subsampled colour",
+         rgb,
+         subsampled(layoutOf(Samples::Rgb)),
+         {colours[0], colours[1], colours[2], colours[3]}},
+        {"greyscale",
+         {{0}, {0x40}, {0xA0}, {0xFF}},
+         layoutOf(Samples::Grey),
+         {0xFF000000, 0xFF404040, 0xFFA0A0A0, 0xFFFFFFFF}},
+        {"progressive greyscale",
+         {{0}, {0x40}, {0xA0}, {0xFF}},
+         layoutOf(Samples::Grey, true),
+         {0xFF000000, 0xFF404040, 0xFFA0A0A0, 0xFFFFFFFF}},
         {"CMYK", inks, layoutOf(Samples::Cmyk), {colours[0], colours[1], colours[2], colours[3]}},
-        {"CMYK with Adobe's inverted inks", adobeInks, layoutOf(Samples::Cmyk, true, true), {colours[0], colours[1], colours[2], colours[3]}},
-        {"with an EXIF orientation", rgb, withExif(layoutOf(Samples::Rgb)), {colours[0], colours[1], colours[2], colours[3]}},
+        {"CMYK with Adobe's inverted inks",
+         adobeInks,
+         layoutOf(Samples::Cmyk, true, true),
+         {colours[0], colours[1], colours[2], colours[3]}},
+        {"with an EXIF orientation",
+         rgb,
+         withExif(layoutOf(Samples::Rgb)),
+         {colours[0], colours[1], colours[2], colours[3]}},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> file = encodeJpeg(fourSquares(c.squares), 4 * quadrantSide, quadrantSide, c.layout);
@@ -98,8 +115,8 @@ TEST_F(JpegDecodeTest, LayoutsDecodeToTheirColours) {
         for (uint32_t i = 0; i < 4; ++i)
             for (uint32_t y : {0u, quadrantSide / 2, quadrantSide - 1}) {
                 uint32_t got = argbAt(bitmap, int(i * quadrantSide + quadrantSide / 2), int(y));
-                EXPECT_TRUE(near(got, c.expected[i], 3))
-                    << c.name << ", square " << i << ", row " << y << ": " << std::hex << got << " for " << c.expected[i];
+                EXPECT_TRUE(near(got, c.expected[i], 3)) << c.name << ", square " << i << ", row " << y << ": "
+                                                         << std::hex << got << " for " << c.expected[i];
             }
         GdipDisposeImage(bitmap);
     }
@@ -174,12 +191,13 @@ TEST_F(JpegDecodeTest, OneSizeRuleForEveryFormatRefusesBeforeDecoding) {
     struct Case {
         uint32_t width, height;
         bool allowed;
-    } cases[] = {{16385, 1, false}, {1, 16385, false}, {8192, 8193, false}, {16384, 16384, false},
-                 {16384, 4096, true}, {8192, 8192, true}};
+    } cases[] = {{16385, 1, false},     {1, 16385, false},   {8192, 8193, false},
+                 {16384, 16384, false}, {16384, 4096, true}, {8192, 8192, true}};
     for (const Case& c : cases) {
         for (bool isJpeg : {true, false}) {
             GpBitmap* bitmap = nullptr;
-            GpStatus status = decode(isJpeg ? jpegWithSize(jpeg, c.width, c.height) : pngWithSize(png, c.width, c.height), &bitmap);
+            GpStatus status =
+                decode(isJpeg ? jpegWithSize(jpeg, c.width, c.height) : pngWithSize(png, c.width, c.height), &bitmap);
             EXPECT_EQ(bitmap, nullptr);
             EXPECT_EQ(status == OutOfMemory, !c.allowed)
                 << (isJpeg ? "JPEG " : "PNG ") << c.width << "x" << c.height << ": status " << status;
@@ -219,7 +237,8 @@ TEST_F(JpegDecodeTest, DamagedFilesGiveNoBitmap) {
         {"progressive, cut in its later scans", first(progressive, progressive.size() * 3 / 4)},
         {"an end marker inside the scan", markerInScan(baseline)},
         {"zero width", jpegWithSize(baseline, 0, 32)},
-        {"12-bit samples", [&] {
+        {"12-bit samples",
+         [&] {
              std::vector<uint8_t> file = baseline;
              for (size_t i = 2; i + 4 < file.size(); ++i)
                  if (file[i] == 0xFF && file[i + 1] == 0xC0) file[i + 4] = 12;
@@ -240,7 +259,7 @@ TEST_F(JpegDecodeTest, RandomDamageNeverCrashes) {
     std::vector<uint8_t> samples(24 * 16 * 3);
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint8_t(i * 13 + i / 5);
     const std::vector<uint8_t> files[2] = {encodeJpeg(samples, 24, 16, subsampled(layoutOf(Samples::Rgb), 75)),
-                                          encodeJpeg(samples, 24, 16, subsampled(layoutOf(Samples::Rgb, true), 75))};
+                                           encodeJpeg(samples, 24, 16, subsampled(layoutOf(Samples::Rgb, true), 75))};
     int decoded = decodeDamaged({files[0], files[1]}, 2028, 2000);
     EXPECT_GT(decoded, 0) << "some damage leaves a picture";
     EXPECT_LT(decoded, 2000);
@@ -252,7 +271,8 @@ TEST_F(JpegDecodeTest, FilesAreToldByTheirBytes) {
     std::filesystem::path folder = std::filesystem::temp_directory_path() / ("deluge-jpeg-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
         return folder / name;
     };
     auto wide = [](const std::filesystem::path& path) {

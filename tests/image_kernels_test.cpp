@@ -39,8 +39,8 @@ namespace {
 // vector version on its own.
 template <typename Kernel>
 std::vector<std::pair<const char*, Kernel>> versions(Kernel dispatched, std::type_identity_t<Kernel> sse2,
-                                                    std::type_identity_t<Kernel> avx2,
-                                                    std::type_identity_t<Kernel> avx512 = nullptr) {
+                                                     std::type_identity_t<Kernel> avx2,
+                                                     std::type_identity_t<Kernel> avx512 = nullptr) {
     std::vector<std::pair<const char*, Kernel>> kernels{{"dispatched", dispatched}};
     if (sse2) kernels.push_back({"SSE2", sse2});
     if (avx2 && processorVectorLevel() >= VectorLevel::Avx2) kernels.push_back({"AVX2", avx2});
@@ -48,7 +48,8 @@ std::vector<std::pair<const char*, Kernel>> versions(Kernel dispatched, std::typ
     return kernels;
 }
 #define VERSIONS_OF(kernel) versions(kernel, SSE2_VERSION(kernel), AVX2_VERSION(kernel))
-#define VERSIONS_WITH_AVX512_OF(kernel) versions(kernel, SSE2_VERSION(kernel), AVX2_VERSION(kernel), AVX512_VERSION(kernel))
+#define VERSIONS_WITH_AVX512_OF(kernel) \
+    versions(kernel, SSE2_VERSION(kernel), AVX2_VERSION(kernel), AVX512_VERSION(kernel))
 
 using RowKernel = void (*)(uint32_t*, const uint32_t*, int32_t);
 

@@ -19,9 +19,9 @@ TEST(LibraryBinding, DecoratedNamesFindThePlainSymbol) {
         const char* name;
         bool found;
     } cases[] = {
-        {"_FSOUND_Init@12", true},   {"_FSOUND_Close@0", true},    {"_FMUSIC_LoadSong@4", true},
-        {"_FSOUND_Init@", false},    {"_FSOUND_Init@1x", false},   {"FSOUND_Init@12", false},
-        {"_FSOUND_Init", false},     {"_@12", false},              {"_FSOUND_Missing@4", false},
+        {"_FSOUND_Init@12", true},    {"_FSOUND_Close@0", true}, {"_FMUSIC_LoadSong@4", true}, {"_FSOUND_Init@", false},
+        {"_FSOUND_Init@1x", false},   {"FSOUND_Init@12", false}, {"_FSOUND_Init", false},      {"_@12", false},
+        {"_FSOUND_Missing@4", false},
     };
     for (const Case& c : cases) {
         FARPROC entry = GetProcAddress(library, c.name);

@@ -29,13 +29,8 @@ TEST(Base91, WorkedExamples) {
         std::string text;
         std::vector<uint8_t> bytes;
     } cases[] = {
-        {"", {}},
-        {"A", {0x00}},
-        {"AB", {0x5B}},
-        {"BA", {0x01}},
-        {"abc", {0xB3, 0x89}},
-        {"A\xB4", {0xFE}},
-        {"A-A", {0x00}},
+        {"", {}},          {"A", {0x00}},   {"AB", {0x5B}}, {"BA", {0x01}}, {"abc", {0xB3, 0x89}},
+        {"A\xB4", {0xFE}}, {"A-A", {0x00}},
     };
     for (const Case& c : cases) EXPECT_EQ(Decoder()(c.text), c.bytes) << '"' << c.text << '"';
 }

@@ -57,8 +57,8 @@ std::vector<RgbaPixel> patternPicture(uint32_t width, uint32_t height) {
     std::vector<RgbaPixel> pixels(size_t(width) * height);
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x)
-            pixels[y * width + x] = patternLit(int(x), int(y)) ? RgbaPixel{0xFF, 0xC0, 0x20, 0xFF}
-                                                               : RgbaPixel{0xFF, 0xFF, 0xFF, 0x00};
+            pixels[y * width + x] =
+                patternLit(int(x), int(y)) ? RgbaPixel{0xFF, 0xC0, 0x20, 0xFF} : RgbaPixel{0xFF, 0xFF, 0xFF, 0x00};
     return pixels;
 }
 
@@ -80,8 +80,8 @@ TEST_F(PictureLayerTest, Placement) {
         {"a taller layer, as in full screen", 48, 36, 40, 30, 6},
     };
     for (const Case& c : cases) {
-        build(c.layerWidth, c.layerHeight, pictureOf(patternPicture(c.pictureWidth, c.pictureHeight), c.pictureWidth,
-                                                     c.pictureHeight));
+        build(c.layerWidth, c.layerHeight,
+              pictureOf(patternPicture(c.pictureWidth, c.pictureHeight), c.pictureWidth, c.pictureHeight));
         int wrong = 0, lit = 0;
         for (int y = 0; y < c.layerHeight; ++y)
             for (int x = 0; x < c.layerWidth; ++x) {

@@ -15,15 +15,11 @@ TEST(RainSession, LayerSizeFollowsTheWindowAndKeepsOneCell) {
         uint16_t width, height;
     };
     const Case cases[] = {
-        {{1920, 1080}, 2, 960, 540},
-        {{3840, 2160}, 4, 960, 540},
-        {{1024, 768}, 2, 512, 384},
-        {{1025, 767}, 2, 512, 383},  // rounded down
-        {{320, 200}, 8, 40, 25},
-        {{800, 500}, 1, 800, 500},
+        {{1920, 1080}, 2, 960, 540}, {{3840, 2160}, 4, 960, 540},
+        {{1024, 768}, 2, 512, 384},  {{1025, 767}, 2, 512, 383},  // rounded down
+        {{320, 200}, 8, 40, 25},     {{800, 500}, 1, 800, 500},
         {{1, 1}, 2, 13, 13},  // one 12-pixel cell plus one pixel each way
-        {{30, 1000}, 4, 13, 250},
-        {{200000, 26}, 1, 65535, 26},
+        {{30, 1000}, 4, 13, 250},    {{200000, 26}, 1, 65535, 26},
     };
     for (const Case& c : cases) {
         LayerSize layers = rainLayerSize(c.window, c.scale);

@@ -15,14 +15,14 @@ TEST(RainSettings, ReadFromTextOrKeptWithAnError) {
         int32_t value;  // the setting afterwards (the scale, or 0 and 1 for the switches)
     };
     const Case cases[] = {
-        {RainSetting::Scale, "1", true, 1},     {RainSetting::Scale, "8", true, 8},
-        {RainSetting::Scale, "08", true, 8},    {RainSetting::Scale, "0", false, 2},
-        {RainSetting::Scale, "9", false, 2},    {RainSetting::Scale, "-2", false, 2},
-        {RainSetting::Scale, "2x", false, 2},   {RainSetting::Scale, "0003", false, 2},
-        {RainSetting::Scale, "", false, 2},     {RainSetting::Scale, "2147483652", false, 2},
-        {RainSetting::Label, "1", true, 1},     {RainSetting::Label, "0", true, 0},
-        {RainSetting::Label, "yes", false, 0},  {RainSetting::Music, "1", true, 1},
-        {RainSetting::Music, "2", false, 0},    {RainSetting::Music, "", false, 0},
+        {RainSetting::Scale, "1", true, 1},    {RainSetting::Scale, "8", true, 8},
+        {RainSetting::Scale, "08", true, 8},   {RainSetting::Scale, "0", false, 2},
+        {RainSetting::Scale, "9", false, 2},   {RainSetting::Scale, "-2", false, 2},
+        {RainSetting::Scale, "2x", false, 2},  {RainSetting::Scale, "0003", false, 2},
+        {RainSetting::Scale, "", false, 2},    {RainSetting::Scale, "2147483652", false, 2},
+        {RainSetting::Label, "1", true, 1},    {RainSetting::Label, "0", true, 0},
+        {RainSetting::Label, "yes", false, 0}, {RainSetting::Music, "1", true, 1},
+        {RainSetting::Music, "2", false, 0},   {RainSetting::Music, "", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.setting) << " \"" << c.text << "\"");
@@ -33,7 +33,7 @@ TEST(RainSettings, ReadFromTextOrKeptWithAnError) {
             EXPECT_NE(error.find(std::string(": ") + c.text), std::string::npos) << error;
             EXPECT_EQ(error.find('\n'), std::string::npos) << error;
         }
-        int32_t value = c.setting == RainSetting::Scale ? settings.scale
+        int32_t value = c.setting == RainSetting::Scale   ? settings.scale
                         : c.setting == RainSetting::Label ? settings.labelShown
                                                           : settings.music;
         EXPECT_EQ(value, c.value);

@@ -17,9 +17,7 @@ struct Encoder {
     unsigned long size = 0;
 };
 
-[[noreturn]] void failEncode(j_common_ptr info) {
-    std::longjmp(static_cast<Encoder*>(info->client_data)->failed, 1);
-}
+[[noreturn]] void failEncode(j_common_ptr info) { std::longjmp(static_cast<Encoder*>(info->client_data)->failed, 1); }
 
 void encodeRows(Encoder& e, const std::vector<uint8_t>& samples, uint32_t width, uint32_t height,
                 const JpegLayout& layout) {
@@ -40,7 +38,8 @@ void encodeRows(Encoder& e, const std::vector<uint8_t>& samples, uint32_t width,
         info.write_Adobe_marker = layout.adobeMarker;
     }
     if (!layout.subsampled)
-        for (int i = 0; i < info.num_components; ++i) info.comp_info[i].h_samp_factor = info.comp_info[i].v_samp_factor = 1;
+        for (int i = 0; i < info.num_components; ++i)
+            info.comp_info[i].h_samp_factor = info.comp_info[i].v_samp_factor = 1;
     if (layout.progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     if (!layout.app1.empty())

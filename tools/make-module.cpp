@@ -70,7 +70,8 @@ Sample makePad() {
             double amplitude = std::pow(double(k), -1.6) * (k % 2 ? 1.0 : 0.6);  // odd harmonics a little hollow
             double phase = (noise.next() + 1.0) * pi;
             double f = f0 * k;
-            for (size_t i = 0; i < length; ++i) signal[i] += amplitude * std::sin(2 * pi * f * double(i) / pitchedRate + phase);
+            for (size_t i = 0; i < length; ++i)
+                signal[i] += amplitude * std::sin(2 * pi * f * double(i) / pitchedRate + phase);
         }
     return {"Pad", toPcm(signal, 0.85), uint32_t(std::lrint(pitchedRate * middleC / 261.5)), true, 64};
 }
@@ -162,12 +163,12 @@ struct EnvelopeNode {
 
 struct Instrument {
     const char* name;
-    uint8_t sample;          // 1-based
-    uint8_t newNoteAction;   // 0 cut, 1 continue, 2 note off, 3 fade
+    uint8_t sample;         // 1-based
+    uint8_t newNoteAction;  // 0 cut, 1 continue, 2 note off, 3 fade
     uint16_t fadeOut;
-    uint8_t globalVolume;    // 0..128
+    uint8_t globalVolume;                      // 0..128
     std::vector<EnvelopeNode> volumeEnvelope;  // empty: none
-    int sustainNode;         // -1: none
+    int sustainNode;                           // -1: none
 };
 
 // ---- patterns ----------------------------------------------------------------------------
@@ -177,7 +178,14 @@ constexpr int channels = 9;
 constexpr int noteOff = 255;
 
 enum Channel { Pad0, Pad1, Pad2, Pad3, BassChannel, KickChannel, HatChannel, BrushChannel, BellChannel };
-enum InstrumentNumber { PadInstrument = 1, BassInstrument, KickInstrument, HatInstrument, BrushInstrument, BellInstrument };
+enum InstrumentNumber {
+    PadInstrument = 1,
+    BassInstrument,
+    KickInstrument,
+    HatInstrument,
+    BrushInstrument,
+    BellInstrument
+};
 
 struct Cell {
     int note = -1;  // -1: empty; 0..119 (C-0 is 0, C-5 is 60); noteOff
@@ -277,10 +285,18 @@ std::vector<Pattern> makePatterns() {
     padBars(descentBand, descent, 40);
     bassBars(descentBand, descent, 50, false);
     drumBars(descentBand, true, true, 2);
-    bell(descentBand, {{0, note(A, 5), 34}, {6, note(F, 5), 26}, {8, note(D, 5), 28},
-                       {16, note(E, 5), 32}, {22, note(C, 5), 24}, {24, note(G, 5), 28},
-                       {32, note(F, 5), 32}, {38, note(D, 5), 24}, {40, note(Bb, 4), 26},
-                       {48, note(Cs, 5), 32}, {52, note(E, 5), 26}, {56, note(A, 5), 30}});
+    bell(descentBand, {{0, note(A, 5), 34},
+                       {6, note(F, 5), 26},
+                       {8, note(D, 5), 28},
+                       {16, note(E, 5), 32},
+                       {22, note(C, 5), 24},
+                       {24, note(G, 5), 28},
+                       {32, note(F, 5), 32},
+                       {38, note(D, 5), 24},
+                       {40, note(Bb, 4), 26},
+                       {48, note(Cs, 5), 32},
+                       {52, note(E, 5), 26},
+                       {56, note(A, 5), 30}});
 
     // 3: the turn: the drums drop to hats, the bass to long notes, the bell leads.
     Pattern& turnBand = patterns[3];
@@ -288,10 +304,19 @@ std::vector<Pattern> makePatterns() {
     bassBars(turnBand, turn, 50, true);
     drumBars(turnBand, false, false, 4);
     turnBand.put(56, KickChannel, note(C, 5), KickInstrument, 26);
-    bell(turnBand, {{0, note(F, 5), 32}, {6, note(D, 5), 24}, {8, note(A, 5), 30},
-                    {16, note(G, 5), 32}, {22, note(F, 5), 24}, {24, note(D, 5), 28},
-                    {32, note(A, 5), 32}, {38, note(C, 6), 26}, {40, note(A, 5), 26}, {44, note(F, 5), 22},
-                    {48, note(E, 5), 32}, {54, note(Cs, 5), 26}, {56, note(A, 4), 28}});
+    bell(turnBand, {{0, note(F, 5), 32},
+                    {6, note(D, 5), 24},
+                    {8, note(A, 5), 30},
+                    {16, note(G, 5), 32},
+                    {22, note(F, 5), 24},
+                    {24, note(D, 5), 28},
+                    {32, note(A, 5), 32},
+                    {38, note(C, 6), 26},
+                    {40, note(A, 5), 26},
+                    {44, note(F, 5), 22},
+                    {48, note(E, 5), 32},
+                    {54, note(Cs, 5), 26},
+                    {56, note(A, 4), 28}});
     return patterns;
 }
 
@@ -349,20 +374,20 @@ void writeInstrument(Writer& w, const Instrument& in) {
     w.u8(0);  // duplicate check off
     w.u8(0);
     w.u16(in.fadeOut);
-    w.u8(0);     // pitch-pan separation
-    w.u8(60);    // pitch-pan centre: C-5
+    w.u8(0);   // pitch-pan separation
+    w.u8(60);  // pitch-pan centre: C-5
     w.u8(in.globalVolume);
     w.u8(128 + 32);  // default pan not used
-    w.u8(0);     // random volume
-    w.u8(0);     // random pan
+    w.u8(0);         // random volume
+    w.u8(0);         // random pan
     w.u16(0x0214);
     w.u8(1);  // number of samples
     w.u8(0);
     w.text(in.name, 26);
-    w.u8(0);  // filter cutoff off
-    w.u8(0);  // filter resonance off
-    w.u8(0);  // MIDI channel
-    w.u8(0xFF);  // MIDI program
+    w.u8(0);        // filter cutoff off
+    w.u8(0);        // filter resonance off
+    w.u8(0);        // MIDI channel
+    w.u8(0xFF);     // MIDI program
     w.u16(0xFFFF);  // MIDI bank
     for (int n = 0; n < 120; ++n) {
         w.u8(uint8_t(n));
@@ -371,7 +396,8 @@ void writeInstrument(Writer& w, const Instrument& in) {
     // Volume, panning and pitch envelopes, 82 bytes each.
     for (int envelope = 0; envelope < 3; ++envelope) {
         bool used = envelope == 0 && !in.volumeEnvelope.empty();
-        const std::vector<EnvelopeNode> none{{envelope == 0 ? uint8_t(64) : uint8_t(0), 0}, {envelope == 0 ? uint8_t(64) : uint8_t(0), 100}};
+        const std::vector<EnvelopeNode> none{{envelope == 0 ? uint8_t(64) : uint8_t(0), 0},
+                                             {envelope == 0 ? uint8_t(64) : uint8_t(0), 100}};
         const std::vector<EnvelopeNode>& nodes = used ? in.volumeEnvelope : none;
         uint8_t flags = used ? 0x01 : 0x00;
         if (used && in.sustainNode >= 0) flags |= 0x04;
@@ -395,15 +421,15 @@ void writeSampleHeader(Writer& w, const Sample& s, size_t* dataPointerAt) {
     w.text("IMPS", 4);
     w.text("", 12);
     w.u8(0);
-    w.u8(64);                                // global volume
+    w.u8(64);                                   // global volume
     w.u8(0x01 | 0x02 | (s.looped ? 0x10 : 0));  // has data, 16-bit, looped
     w.u8(s.volume);
     w.text(s.name, 26);
     w.u8(0x01);  // signed samples
     w.u8(32);    // default pan, not used
     w.u32(uint32_t(s.data.size()));
-    w.u32(0);                                         // loop start
-    w.u32(s.looped ? uint32_t(s.data.size()) : 0);    // loop end
+    w.u32(0);                                       // loop start
+    w.u32(s.looped ? uint32_t(s.data.size()) : 0);  // loop end
     w.u32(s.c5Speed);
     w.u32(0);  // sustain loop start
     w.u32(0);  // sustain loop end
@@ -439,8 +465,8 @@ std::vector<uint8_t> makeModule() {
     w.u16(unsigned(instruments.size()));
     w.u16(unsigned(samples.size()));
     w.u16(unsigned(patterns.size()));
-    w.u16(0x0214);  // made with
-    w.u16(0x0214);  // compatible with
+    w.u16(0x0214);              // made with
+    w.u16(0x0214);              // compatible with
     w.u16(0x01 | 0x04 | 0x08);  // stereo, instruments, linear slides
     w.u16(0);
     w.u8(128);  // global volume
@@ -606,9 +632,9 @@ std::vector<uint8_t> makeLoopMod() {
         size_t words = s ? s->data.size() / 2 : 0;
         w.text(s ? s->name : "", 22);
         u16be(unsigned(words));
-        w.u8(0);                    // finetune
+        w.u8(0);  // finetune
         w.u8(s ? s->volume : 0);
-        u16be(0);                   // loop start
+        u16be(0);                                     // loop start
         u16be(s && s->looped ? unsigned(words) : 1);  // loop length; 1 word: no loop
     }
     w.u8(uint8_t(orders.size()));

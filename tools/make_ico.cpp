@@ -39,9 +39,8 @@ bool readPng(const char* path, Image* image) {
     spng_ihdr header{};
     size_t size = 0;
     bool ok = spng_set_png_buffer(context, image->png.data(), image->png.size()) == 0 &&
-              spng_get_ihdr(context, &header) == 0 && header.width >= 1 && header.width <= 256 &&
-              header.height >= 1 && header.height <= 256 &&
-              spng_decoded_image_size(context, SPNG_FMT_RGBA8, &size) == 0;
+              spng_get_ihdr(context, &header) == 0 && header.width >= 1 && header.width <= 256 && header.height >= 1 &&
+              header.height <= 256 && spng_decoded_image_size(context, SPNG_FMT_RGBA8, &size) == 0;
     if (ok) {
         image->rgba.resize(size);
         ok = spng_decode_image(context, image->rgba.data(), size, SPNG_FMT_RGBA8, 0) == 0;

@@ -42,8 +42,8 @@ int parseSize(const char* text) {
     return *text && !*end && size >= 16 && size <= 1024 ? int(size) : 0;
 }
 
-bool drawGlyph(GpGraphics* graphics, GpFont* font, GpStringFormat* format, int glyph, float cell, int column,
-               int row, ARGB color) {
+bool drawGlyph(GpGraphics* graphics, GpFont* font, GpStringFormat* format, int glyph, float cell, int column, int row,
+               ARGB color) {
     WCHAR text[2] = {WCHAR(firstGlyph + glyph % glyphCount), 0};
     RectF rect{column * cell, row * cell, cell, cell};
     GpSolidFill* brush = nullptr;
@@ -78,8 +78,8 @@ bool drawIcon(GpBitmap* bitmap, int size) {
     for (int c = 0; drawn && c < 4; ++c) {
         const Column& column = columns[c];
         for (int t = 1; drawn && t <= column.trail; ++t)
-            drawn = drawGlyph(graphics, font, format, column.glyph + t, cell, c, column.headRow - t,
-                              trailColors[t - 1]);
+            drawn =
+                drawGlyph(graphics, font, format, column.glyph + t, cell, c, column.headRow - t, trailColors[t - 1]);
         drawn = drawn && drawGlyph(graphics, font, format, column.glyph, cell, c, column.headRow, headColor);
     }
     GdipDeleteFont(font);

@@ -36,8 +36,7 @@ Shape waveBand(double left, double right, double centreY, double amplitude, doub
     Shape s;
     s.kind = Shape::Kind::WaveBand;
     s.left = left, s.right = right;
-    s.centreY = centreY, s.amplitude = amplitude, s.wavelength = wavelength, s.phase = phase,
-    s.thickness = thickness;
+    s.centreY = centreY, s.amplitude = amplitude, s.wavelength = wavelength, s.phase = phase, s.thickness = thickness;
     return s;
 }
 
@@ -95,14 +94,17 @@ PixelBox figureBounds(const Figure& figure) {
         if (step.cut) continue;
         const Shape& s = step.shape;
         PixelBox of{s.left, s.top, s.right, s.bottom};
-        if (s.kind == Shape::Kind::Circle) of = {s.left - s.radius[0], s.top - s.radius[0], s.left + s.radius[0], s.top + s.radius[0]};
-        if (s.kind == Shape::Kind::WaveBand) of = {s.left, s.centreY - s.amplitude - s.thickness, s.right, s.centreY + s.amplitude + s.thickness};
+        if (s.kind == Shape::Kind::Circle)
+            of = {s.left - s.radius[0], s.top - s.radius[0], s.left + s.radius[0], s.top + s.radius[0]};
+        if (s.kind == Shape::Kind::WaveBand)
+            of = {s.left, s.centreY - s.amplitude - s.thickness, s.right, s.centreY + s.amplitude + s.thickness};
         if (s.kind == Shape::Kind::Polygon) {
             of = {1e9, 1e9, -1e9, -1e9};
             for (const Point& p : s.corners)
                 of = {std::min(of.left, p.x), std::min(of.top, p.y), std::max(of.right, p.x), std::max(of.bottom, p.y)};
         }
-        b = {std::min(b.left, of.left), std::min(b.top, of.top), std::max(b.right, of.right), std::max(b.bottom, of.bottom)};
+        b = {std::min(b.left, of.left), std::min(b.top, of.top), std::max(b.right, of.right),
+             std::max(b.bottom, of.bottom)};
     }
     return b;
 }
@@ -110,7 +112,8 @@ PixelBox figureBounds(const Figure& figure) {
 bool shapeContains(const Shape& s, double x, double y) {
     switch (s.kind) {
     case Shape::Kind::RoundRect: return roundRectContains(s, x, y);
-    case Shape::Kind::Circle: return (x - s.left) * (x - s.left) + (y - s.top) * (y - s.top) < s.radius[0] * s.radius[0];
+    case Shape::Kind::Circle:
+        return (x - s.left) * (x - s.left) + (y - s.top) * (y - s.top) < s.radius[0] * s.radius[0];
     case Shape::Kind::Polygon: return s.corners.size() >= 3 && polygonContains(s.corners, x, y);
     case Shape::Kind::WaveBand: {
         if (x < s.left || x >= s.right) return false;
@@ -153,10 +156,9 @@ std::vector<RgbaPixel> rasterise(const std::vector<Figure>& figures, uint32_t wi
                     }
                 }
             if (!covered) continue;
-            pixels[size_t(y) * width + x] = {uint8_t((red + covered / 2) / covered),
-                                             uint8_t((green + covered / 2) / covered),
-                                             uint8_t((blue + covered / 2) / covered),
-                                             uint8_t((covered * 255 + grid * grid / 2) / (grid * grid))};
+            pixels[size_t(y) * width + x] = {
+                uint8_t((red + covered / 2) / covered), uint8_t((green + covered / 2) / covered),
+                uint8_t((blue + covered / 2) / covered), uint8_t((covered * 255 + grid * grid / 2) / (grid * grid))};
         }
     return pixels;
 }

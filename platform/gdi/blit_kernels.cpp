@@ -103,8 +103,8 @@ void rgbaRowSse2(uint32_t* dest, const uint32_t* source, int32_t count) {
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {
         __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        __m128i swapped = _mm_or_si128(_mm_and_si128(_mm_slli_epi32(p, 16), red),
-                                       _mm_and_si128(_mm_srli_epi32(p, 16), blue));
+        __m128i swapped =
+            _mm_or_si128(_mm_and_si128(_mm_slli_epi32(p, 16), red), _mm_and_si128(_mm_srli_epi32(p, 16), blue));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i),
                          _mm_or_si128(_mm_or_si128(swapped, _mm_and_si128(p, green)), alpha));
     }
@@ -115,13 +115,14 @@ void rgbaRowSse2(uint32_t* dest, const uint32_t* source, int32_t count) {
 #if DELUGE_HAS_AVX2
 DELUGE_AVX2_TARGET void rgbaRowAvx2(uint32_t* dest, const uint32_t* source, int32_t count) {
     // The bytes of each lane picked: red into the low byte, blue into the third; the fourth is set.
-    const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1, 2, 1, 0, -1, 6, 5,
-                                           4, -1, 10, 9, 8, -1, 14, 13, 12, -1);
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1, 2, 1, 0, -1, 6, 5, 4,
+                                           -1, 10, 9, 8, -1, 14, 13, 12, -1);
     const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
         __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_or_si256(_mm256_shuffle_epi8(p, order), alpha));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i),
+                            _mm256_or_si256(_mm256_shuffle_epi8(p, order), alpha));
     }
     rgbaRowPlain(dest + i, source + i, count - i);
 }
@@ -130,8 +131,8 @@ DELUGE_AVX2_TARGET void rgbaRowAvx2(uint32_t* dest, const uint32_t* source, int3
 #if DELUGE_HAS_AVX512
 DELUGE_AVX512_TARGET void rgbaRowAvx512(uint32_t* dest, const uint32_t* source, int32_t count) {
     // As in the AVX2 version: the bytes 2, 1, 0 of each lane, and none (0x80) for the fourth.
-    const __m512i order = _mm512_set4_epi32(int32_t(0x800C0D0Eu), int32_t(0x8008090Au), int32_t(0x80040506u),
-                                            int32_t(0x80000102u));
+    const __m512i order =
+        _mm512_set4_epi32(int32_t(0x800C0D0Eu), int32_t(0x8008090Au), int32_t(0x80040506u), int32_t(0x80000102u));
     const __m512i alpha = _mm512_set1_epi32(int32_t(0xFF000000u));
     int32_t i = 0;
     for (; i + 16 <= count; i += 16) {

@@ -14,7 +14,7 @@ struct HFONT__;
 typedef HFONT__* HFONT;
 typedef RECT* LPRECT;
 
-#define RGB(r, g, b) \
+#define RGB(r, g, b)                                                                                 \
     (static_cast<COLORREF>((static_cast<BYTE>(r)) | (static_cast<WORD>(static_cast<BYTE>(g)) << 8) | \
                            (static_cast<DWORD>(static_cast<BYTE>(b)) << 16)))
 
@@ -81,16 +81,15 @@ int WINAPI ReleaseDC(HWND window, HDC dc);
 // it reads where it lies (MIT-SHM on X11; allocateDisplayPixels in platform/window/window_pixels.h):
 // a present of the whole bitmap onto the whole window then hands the display that memory instead
 // of a copy (gdi_present.h). Without such a display it lies in the process's memory.
-HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
-                                DWORD offset);
+HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
 HDC WINAPI CreateCompatibleDC(HDC dc);
 HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
 BOOL WINAPI DeleteDC(HDC dc);
 BOOL WINAPI DeleteObject(HGDIOBJ object);
 
 BOOL WINAPI BitBlt(HDC dc, int x, int y, int cx, int cy, HDC source, int x1, int y1, DWORD rop);
-BOOL WINAPI StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC source, int xSrc, int ySrc,
-                       int wSrc, int hSrc, DWORD rop);
+BOOL WINAPI StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC source, int xSrc, int ySrc, int wSrc,
+                       int hSrc, DWORD rop);
 
 // Fonts as EnumFontFamiliesExA describes them.
 #define LF_FACESIZE 32

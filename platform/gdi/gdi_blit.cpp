@@ -101,8 +101,8 @@ struct SampleStep {
 };
 
 // One destination row from one source row, each pixel sampled at its centre.
-void resampleRow(Rop rop, uint32_t* to, const uint32_t* from, int32_t left, int32_t right, int32_t xDest,
-                 int32_t wDest, int32_t sourceWidth, int32_t xSrc, int32_t wSrc) {
+void resampleRow(Rop rop, uint32_t* to, const uint32_t* from, int32_t left, int32_t right, int32_t xDest, int32_t wDest,
+                 int32_t sourceWidth, int32_t xSrc, int32_t wSrc) {
     SampleStep column(left - xDest, wSrc, wDest);
     for (int32_t x = left; x < right; ++x, column.next()) {
         int32_t sx = xSrc + column.index;
@@ -128,8 +128,8 @@ void doubleColumns(uint32_t* to, const uint32_t* from, int32_t left, int32_t rig
 // Resamples into the destination rows [top, bottom) of the destination rectangle.
 void stretchRect(Rop rop, const Surface& dest, int xDest, int yDest, int wDest, int hDest, const Surface& source,
                  int xSrc, int ySrc, int wSrc, int hSrc, int32_t top, int32_t bottom) {
-    PixelRect area = intersect({xDest, std::max(yDest, top), xDest + wDest, std::min(yDest + hDest, bottom)},
-                               boundsOf(dest));
+    PixelRect area =
+        intersect({xDest, std::max(yDest, top), xDest + wDest, std::min(yDest + hDest, bottom)}, boundsOf(dest));
     if (area.empty()) return;
     bool columnsInside = xSrc >= 0 && int64_t(xSrc) + wSrc <= source.width;
     const uint32_t* previousSourceRow = nullptr;
@@ -179,8 +179,8 @@ namespace {
 
 // A copy between device contexts. A copy from a layer onto a window is the present; any other is
 // recorded where the rule allows, or runs at once after what was recorded.
-BOOL copy(Rop rop, HDC destDc, int xDest, int yDest, int wDest, int hDest, HDC sourceDc, int xSrc, int ySrc,
-          int wSrc, int hSrc, const char* call) {
+BOOL copy(Rop rop, HDC destDc, int xDest, int yDest, int wDest, int hDest, HDC sourceDc, int xSrc, int ySrc, int wSrc,
+          int hSrc, const char* call) {
     DeviceContext* dest = deviceContextOf(destDc, call);
     DeviceContext* source = deviceContextOf(sourceDc, call);
     if (!dest || !source) return FALSE;
@@ -207,8 +207,8 @@ BOOL WINAPI BitBlt(HDC dc, int x, int y, int cx, int cy, HDC source, int x1, int
     return copy(operation, dc, x, y, cx, cy, source, x1, y1, cx, cy, "BitBlt");
 }
 
-BOOL WINAPI StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC source, int xSrc, int ySrc,
-                       int wSrc, int hSrc, DWORD rop) {
+BOOL WINAPI StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC source, int xSrc, int ySrc, int wSrc,
+                       int hSrc, DWORD rop) {
     Rop operation;
     if (!ropOf(rop, &operation) || wDest <= 0 || hDest <= 0 || wSrc <= 0 || hSrc <= 0) return FALSE;
     return copy(operation, dest, xDest, yDest, wDest, hDest, source, xSrc, ySrc, wSrc, hSrc, "StretchBlt");

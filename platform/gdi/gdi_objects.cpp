@@ -101,8 +101,7 @@ BOOL WINAPI DeleteDC(HDC dc) {
     return TRUE;
 }
 
-HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
-                                DWORD offset) {
+HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset) {
     if (bits) *bits = nullptr;
     if (dc && !deviceContextOf(dc, "CreateDIBSection")) return nullptr;
     if (!info || usage != DIB_RGB_COLORS || section || offset != 0) return nullptr;
@@ -196,9 +195,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
         delete font;
         return TRUE;
     }
-    default:
-        recordMisuse("DeleteObject", "a dead or unknown object handle");
-        return FALSE;
+    default: recordMisuse("DeleteObject", "a dead or unknown object handle"); return FALSE;
     }
 }
 

@@ -42,7 +42,7 @@ void copyEndingRecording(CopyCall c, const DeviceContext& source) {
     c.toScreen = true;
     PixelRows read = rowsWithin(c.source, c.ySrc, c.hSrc, pixelOwnerOf(source));
     DrawingCall drawing{read.top, read.bottom, c.source.width, rowsWithin(c.dest, c.yDest, c.hDest, PixelOwner::Lent),
-                        read, true};
+                        read,     true};
     drawEndingRecording<CopyCall, copyWindowRows>(c, drawing);
 }
 

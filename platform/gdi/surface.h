@@ -27,8 +27,8 @@ struct PixelRect {
 };
 
 inline PixelRect intersect(PixelRect a, PixelRect b) {
-    return {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
-            a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+    return {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top, a.right < b.right ? a.right : b.right,
+            a.bottom < b.bottom ? a.bottom : b.bottom};
 }
 
 inline PixelRect boundsOf(const Surface& surface) { return {0, 0, surface.width, surface.height}; }

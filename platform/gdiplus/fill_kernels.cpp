@@ -111,7 +111,8 @@ DELUGE_AVX512_TARGET void blendPhasesAvx512(uint32_t* row, int32_t from, int32_t
         __m512i bytes = _mm512_loadu_si512(row + x);
         __m512i low = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(bytes, zero), inverseLow), termsLow);
         __m512i high = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(bytes, zero), inverseHigh), termsHigh);
-        _mm512_storeu_si512(row + x, _mm512_packus_epi16(_mm512_mulhi_epu16(low, by257), _mm512_mulhi_epu16(high, by257)));
+        _mm512_storeu_si512(row + x,
+                            _mm512_packus_epi16(_mm512_mulhi_epu16(low, by257), _mm512_mulhi_epu16(high, by257)));
     }
     if (x + 8 <= to) {
         blendFour(row + x, lanes, 0);

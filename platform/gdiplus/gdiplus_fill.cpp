@@ -116,8 +116,8 @@ struct RowPhases {
 // Blends one row of a brush over the pixels [from, to). rowScale is the row's coverage; with
 // anti-aliasing the first and last pixel also get their own column coverage, while every pixel
 // between them is covered whole.
-void fillRow(uint32_t* row, int32_t y, int32_t from, int32_t to, const Brush& brush, double rowScale,
-             double offset, double left, double right, bool smooth, bool premultiplied, RowPhases& phases) {
+void fillRow(uint32_t* row, int32_t y, int32_t from, int32_t to, const Brush& brush, double rowScale, double offset,
+             double left, double right, bool smooth, bool premultiplied, RowPhases& phases) {
     auto blendEdge = [&](int32_t x) {
         row[x] = blendTerms(row[x], termsOf(brush, x, y, rowScale * (smooth ? coverage(x, offset, left, right) : 1.0)));
     };
@@ -198,8 +198,8 @@ GpStatus WINGDIPAPI GdipCreateLineBrushFromRectWithAngle(const RectF* rect, ARGB
     made->color2 = color2;
     made->angle = angle;
     made->wrap = wrapMode;
-    *lineGradient = handleCast<GpLineGradient*>(
-        registerObject(ObjectKind::Brush, made, "GdipCreateLineBrushFromRectWithAngle"));
+    *lineGradient =
+        handleCast<GpLineGradient*>(registerObject(ObjectKind::Brush, made, "GdipCreateLineBrushFromRectWithAngle"));
     return Ok;
 }
 
@@ -250,9 +250,9 @@ void clearRows(const ClearCall& c, int32_t top, int32_t bottom) {
 struct FillCall {
     Surface surface;
     Brush brush;
-    PixelRect area;                    // the pixels the fill may change
-    double offset;                     // where pixel i starts: i + offset
-    double left, top, right, bottom;   // the rectangle
+    PixelRect area;                   // the pixels the fill may change
+    double offset;                    // where pixel i starts: i + offset
+    double left, top, right, bottom;  // the rectangle
     bool smooth, premultiplied;
 };
 
@@ -274,9 +274,10 @@ GpStatus WINGDIPAPI GdipGraphicsClear(GpGraphics* graphics, ARGB color) {
     DrawTarget target(g, "GdipGraphicsClear", true);
     if (!target.ready) return GenericError;
     uint32_t alpha = color >> 24;
-    uint32_t value = !target.premultiplied ? color
-                                           : div255((color & 0xFF) * alpha) | div255(((color >> 8) & 0xFF) * alpha) << 8 |
-                                                 div255(((color >> 16) & 0xFF) * alpha) << 16 | alpha << 24;
+    uint32_t value = !target.premultiplied
+                         ? color
+                         : div255((color & 0xFF) * alpha) | div255(((color >> 8) & 0xFF) * alpha) << 8 |
+                               div255(((color >> 16) & 0xFF) * alpha) << 16 | alpha << 24;
     ClearCall call{target.surface, value};
     drawOrDefer<ClearCall, clearRows>(call, target.drawing(0, target.surface.height));
     return Ok;
@@ -300,11 +301,11 @@ GpStatus WINGDIPAPI GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL
     double left = x, top = y, right = double(x) + width, bottom = double(y) + height;
     // Without anti-aliasing a pixel is filled when its centre lies inside the rectangle.
     auto firstPixel = [&](double edge) { return smooth ? std::floor(edge - offset) : std::ceil(edge - offset - 0.5); };
-    PixelRect area = intersect(boundsOf(target.surface),
-                               {int32_t(std::clamp(firstPixel(left), -1.0, 1e9)),
-                                int32_t(std::clamp(firstPixel(top), -1.0, 1e9)),
-                                int32_t(std::clamp(firstPixel(right) + (smooth ? 1 : 0), -1.0, 1e9)),
-                                int32_t(std::clamp(firstPixel(bottom) + (smooth ? 1 : 0), -1.0, 1e9))});
+    PixelRect area =
+        intersect(boundsOf(target.surface),
+                  {int32_t(std::clamp(firstPixel(left), -1.0, 1e9)), int32_t(std::clamp(firstPixel(top), -1.0, 1e9)),
+                   int32_t(std::clamp(firstPixel(right) + (smooth ? 1 : 0), -1.0, 1e9)),
+                   int32_t(std::clamp(firstPixel(bottom) + (smooth ? 1 : 0), -1.0, 1e9))});
     if (area.empty()) return Ok;
     FillCall call{target.surface, *b, area, offset, left, top, right, bottom, smooth, target.premultiplied};
     drawOrDefer<FillCall, fillRows>(call, target.drawing(area.top, area.bottom));

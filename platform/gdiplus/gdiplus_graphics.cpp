@@ -19,8 +19,9 @@ StartupState& startup() {
     return state;
 }
 
-constexpr ObjectKind gdiplusKinds[] = {ObjectKind::Graphics, ObjectKind::Brush, ObjectKind::Image, ObjectKind::ImageAttributes,
-                                     ObjectKind::StringFormat, ObjectKind::FontFamily, ObjectKind::GdiplusFont};
+constexpr ObjectKind gdiplusKinds[] = {ObjectKind::Graphics,        ObjectKind::Brush,        ObjectKind::Image,
+                                       ObjectKind::ImageAttributes, ObjectKind::StringFormat, ObjectKind::FontFamily,
+                                       ObjectKind::GdiplusFont};
 
 void freeLeftover(ObjectHandle handle, void* object, void* kindPointer) {
     ObjectKind kind = *static_cast<ObjectKind*>(kindPointer);

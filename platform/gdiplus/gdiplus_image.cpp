@@ -112,8 +112,7 @@ void drawBlocks(const Surface& target, const Texels& texels, PixelRect area, Sam
     constexpr int32_t tile = maxBlockTexels - 1;  // a block holds one texel more each way
     for (int32_t top = area.top; top < area.bottom; top += tile)
         for (int32_t left = area.left; left < area.right; left += tile)
-            blendTile(target, texels,
-                      {left, top, std::min(left + tile, area.right), std::min(top + tile, area.bottom)},
+            blendTile(target, texels, {left, top, std::min(left + tile, area.right), std::min(top + tile, area.bottom)},
                       {column.index + (left - area.left), column.weight}, {row.index + (top - area.top), row.weight});
 }
 
@@ -185,11 +184,10 @@ void drawTexels(const ImageCall& c, int32_t top, int32_t bottom) {
         for (int32_t x = area.left; x < area.right; ++x) {
             Sample column = unscaled ? Sample{firstColumn.index + (x - area.left), firstColumn.weight}
                                      : sampleAt((x + c.offset - c.dx) * scaleX + c.sx - c.offset);
-            uint32_t sample = bilinearSample(texelAt(c.texels, column.index, row.index),
-                                             texelAt(c.texels, column.index + 1, row.index),
-                                             texelAt(c.texels, column.index, row.index + 1),
-                                             texelAt(c.texels, column.index + 1, row.index + 1), column.weight,
-                                             row.weight);
+            uint32_t sample = bilinearSample(
+                texelAt(c.texels, column.index, row.index), texelAt(c.texels, column.index + 1, row.index),
+                texelAt(c.texels, column.index, row.index + 1), texelAt(c.texels, column.index + 1, row.index + 1),
+                column.weight, row.weight);
             if (sample >> 24)
                 out[x] = c.premultipliedTarget ? overPremultiplied(out[x], sample) : overStraight(out[x], sample);
         }
@@ -276,8 +274,7 @@ GpStatus WINGDIPAPI GdipDisposeImage(GpImage* image) {
     return Ok;
 }
 
-GpStatus WINGDIPAPI GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width,
-                                      REAL height) {
+GpStatus WINGDIPAPI GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width, REAL height) {
     Image* i = imageOf(image, "GdipDrawImageRect");
     if (!i) return InvalidParameter;
     return GdipDrawImageRectRect(graphics, image, x, y, width, height, 0, 0, REAL(i->surface.width),
@@ -323,8 +320,8 @@ GpStatus WINGDIPAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, 
                   premultipliedTexels};
     if (texels.right <= texels.left || texels.bottom <= texels.top) return Ok;
     bool half = g->pixelOffset == PixelOffsetModeHalf || g->pixelOffset == PixelOffsetModeHighQuality;
-    ImageCall draw{target.surface, target.premultiplied, texels, dstx, dsty, dstwidth, dstheight, srcx, srcy,
-                   srcwidth, srcheight, half ? 0.5 : 0.0};
+    ImageCall draw{target.surface, target.premultiplied, texels, dstx, dsty, dstwidth, dstheight, srcx, srcy, srcwidth,
+                   srcheight,      half ? 0.5 : 0.0};
     PixelRect reach = reachOf(draw);
     if (reach.empty()) return Ok;
 
@@ -348,8 +345,13 @@ GpStatus WINGDIPAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, 
                     if (in != lastIn) lastIn = in, lastOut = transformTexel(in, attributes->colorMatrix);
                     recoloured[size_t(y) * size_t(w) + size_t(x)] = lastOut;
                 }
-            draw.texels = Texels{recoloured.data() - texels.left - ptrdiff_t(texels.top) * w, w, texels.left,
-                                 texels.top, texels.right, texels.bottom, false};
+            draw.texels = Texels{recoloured.data() - texels.left - ptrdiff_t(texels.top) * w,
+                                 w,
+                                 texels.left,
+                                 texels.top,
+                                 texels.right,
+                                 texels.bottom,
+                                 false};
         }
     }
     // The texels are the image's own, or a copy made for this call, or pixels the caller supplied,
@@ -367,8 +369,8 @@ GpStatus WINGDIPAPI GdipCreateImageAttributes(GpImageAttributes** imageattr) {
     if (!gdiplusReady("GdipCreateImageAttributes")) return GdiplusNotInitialized;
     ImageAttributes* made = new (std::nothrow) ImageAttributes;
     if (!made) return OutOfMemory;
-    *imageattr = handleCast<GpImageAttributes*>(
-        registerObject(ObjectKind::ImageAttributes, made, "GdipCreateImageAttributes"));
+    *imageattr =
+        handleCast<GpImageAttributes*>(registerObject(ObjectKind::ImageAttributes, made, "GdipCreateImageAttributes"));
     return Ok;
 }
 

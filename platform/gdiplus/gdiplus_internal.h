@@ -34,8 +34,8 @@ struct ImageAttributes {
 };
 
 struct Graphics {
-    HDC dc = nullptr;              // the device context drawn through, or
-    ObjectHandle image = 0;        // the image drawn into
+    HDC dc = nullptr;        // the device context drawn through, or
+    ObjectHandle image = 0;  // the image drawn into
     SmoothingMode smoothing = SmoothingModeNone;
     PixelOffsetMode pixelOffset = PixelOffsetModeNone;
     TextRenderingHint textHint = TextRenderingHintSystemDefault;

@@ -59,8 +59,12 @@ uint16_t exifOrientation(const uint8_t* segment, size_t size) {
     const size_t length = size - sizeof exifHeader;
     const bool little = tiff[0] == 'I' && tiff[1] == 'I';
     if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return 0;
-    auto u16 = [&](size_t at) { return uint16_t(little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1]); };
-    auto u32 = [&](size_t at) { return little ? uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16 : uint32_t(u16(at)) << 16 | u16(at + 2); };
+    auto u16 = [&](size_t at) {
+        return uint16_t(little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1]);
+    };
+    auto u32 = [&](size_t at) {
+        return little ? uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16 : uint32_t(u16(at)) << 16 | u16(at + 2);
+    };
     if (u16(2) != 42) return 0;
     size_t directory = u32(4);
     if (directory > length - 2) return 0;
@@ -114,8 +118,7 @@ GpStatus decodeRows(JpegDecoder& d, const uint8_t* file, size_t size, GpBitmap**
     for (jpeg_saved_marker_ptr marker = info.marker_list; marker && !image->orientation; marker = marker->next)
         image->orientation = exifOrientation(marker->data, marker->data_length);
     jpeg_start_decompress(&info);
-    if (info.output_components != 4 || info.output_width != info.image_width ||
-        info.output_height != info.image_height)
+    if (info.output_components != 4 || info.output_width != info.image_width || info.output_height != info.image_height)
         failDecode(reinterpret_cast<j_common_ptr>(&info));
     while (info.output_scanline < info.output_height) {
         uint32_t* row = image->surface.row(int32_t(info.output_scanline));

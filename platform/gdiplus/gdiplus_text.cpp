@@ -253,8 +253,7 @@ GpStatus WINGDIPAPI GdipDrawString(GpGraphics* graphics, const WCHAR* string, IN
     size_t count = 0;
     if (length < 0)
         while (string[count]) ++count;
-    else
-        count = size_t(length);
+    else count = size_t(length);
     if (count == 0) return Ok;
 
     DrawTarget target(g, call);
@@ -265,9 +264,9 @@ GpStatus WINGDIPAPI GdipDrawString(GpGraphics* graphics, const WCHAR* string, IN
     const RectF& r = *layoutRect;
     double x = alignedStart(format->align, r.X, r.Width, width);
     double top = alignedStart(format->lineAlign, r.Y, r.Height, f->ascent + f->descent);
-    PixelRect clip = intersect(boundsOf(target.surface),
-                               {int32_t(std::floor(r.X)), int32_t(std::floor(r.Y)), int32_t(std::ceil(r.X + r.Width)),
-                                int32_t(std::ceil(r.Y + r.Height))});
+    PixelRect clip =
+        intersect(boundsOf(target.surface), {int32_t(std::floor(r.X)), int32_t(std::floor(r.Y)),
+                                             int32_t(std::ceil(r.X + r.Width)), int32_t(std::ceil(r.Y + r.Height))});
     for (size_t i = 0; i < count; ++i) {
         const FontFace* face = faceFor(*f, string[i]);
         if (!face) continue;

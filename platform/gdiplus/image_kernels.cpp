@@ -10,9 +10,7 @@
 
 namespace {
 
-inline uint32_t lerp8(uint32_t a, uint32_t b, uint32_t weight) {
-    return ((256 - weight) * a + weight * b + 128) >> 8;
-}
+inline uint32_t lerp8(uint32_t a, uint32_t b, uint32_t weight) { return ((256 - weight) * a + weight * b + 128) >> 8; }
 
 }  // namespace
 
@@ -82,8 +80,8 @@ using AcrossRows = uint16_t[maxBlockTexels + 1][(maxBlockTexels + 4) * 4];
 
 inline __m128i widen(__m128i bytes) { return _mm_unpacklo_epi8(bytes, _mm_setzero_si128()); }
 inline __m128i lerp(__m128i a, __m128i b, __m128i weightA, __m128i weightB) {
-    __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, weightA), _mm_mullo_epi16(b, weightB)),
-                                _mm_set1_epi16(128));
+    __m128i sum =
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, weightA), _mm_mullo_epi16(b, weightB)), _mm_set1_epi16(128));
     return _mm_srli_epi16(sum, 8);
 }
 inline __m128i loadPair(const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
@@ -109,7 +107,8 @@ inline void overRest(const uint16_t* upper, const uint16_t* lower, uint32_t* out
         __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sample, 0xFF), 0xFF);
         bool pair = i + 2 <= columns;
         __m128i pixels = widen(pair ? loadPair(out + i) : loadOne(out + i));
-        __m128i kept = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(pixels, _mm_sub_epi16(opaque, alpha)), half), by257);
+        __m128i kept =
+            _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(pixels, _mm_sub_epi16(opaque, alpha)), half), by257);
         __m128i result = _mm_packus_epi16(_mm_add_epi16(sample, kept), _mm_setzero_si128());
         if (pair) _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), result);
         else out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(result));
@@ -124,7 +123,8 @@ void blendBlockSse2(const Surface& target, PixelRect area, const uint32_t* block
     const BlendWeights w(wx, wy);
     alignas(32) AcrossRows across;
     for (int32_t j = 0; j <= rows; ++j) acrossRest(block + j * stride, across[j], 0, columns, w);
-    for (int32_t j = 0; j < rows; ++j) overRest(across[j], across[j + 1], target.row(area.top + j) + area.left, 0, columns, w);
+    for (int32_t j = 0; j < rows; ++j)
+        overRest(across[j], across[j + 1], target.row(area.top + j) + area.left, 0, columns, w);
 }
 
 #endif
@@ -149,8 +149,10 @@ DELUGE_AVX2_TARGET void blendBlockAvx2(const Surface& target, PixelRect area, co
                                        uint32_t wx, uint32_t wy) {
     const int32_t columns = area.right - area.left, rows = area.bottom - area.top;
     const BlendWeights w(wx, wy);
-    const __m256i left = _mm256_set1_epi16(static_cast<short>(256 - wx)), right = _mm256_set1_epi16(static_cast<short>(wx));
-    const __m256i up = _mm256_set1_epi16(static_cast<short>(256 - wy)), down = _mm256_set1_epi16(static_cast<short>(wy));
+    const __m256i left = _mm256_set1_epi16(static_cast<short>(256 - wx)),
+                  right = _mm256_set1_epi16(static_cast<short>(wx));
+    const __m256i up = _mm256_set1_epi16(static_cast<short>(256 - wy)),
+                  down = _mm256_set1_epi16(static_cast<short>(wy));
     const __m256i half = _mm256_set1_epi16(128), opaque = _mm256_set1_epi16(255), by257 = _mm256_set1_epi16(257);
     alignas(32) AcrossRows across;
     for (int32_t j = 0; j <= rows; ++j) {
@@ -165,8 +167,9 @@ DELUGE_AVX2_TARGET void blendBlockAvx2(const Surface& target, PixelRect area, co
         uint32_t* out = target.row(area.top + j) + area.left;
         int32_t i = 0;
         for (; i + 4 <= columns; i += 4) {
-            __m256i sample = lerp4(_mm256_load_si256(reinterpret_cast<const __m256i*>(across[j] + 4 * i)),
-                                   _mm256_load_si256(reinterpret_cast<const __m256i*>(across[j + 1] + 4 * i)), up, down);
+            __m256i sample =
+                lerp4(_mm256_load_si256(reinterpret_cast<const __m256i*>(across[j] + 4 * i)),
+                      _mm256_load_si256(reinterpret_cast<const __m256i*>(across[j + 1] + 4 * i)), up, down);
             __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sample, 0xFF), 0xFF);
             __m256i kept = _mm256_mulhi_epu16(
                 _mm256_add_epi16(_mm256_mullo_epi16(widen4(out + i), _mm256_sub_epi16(opaque, alpha)), half), by257);

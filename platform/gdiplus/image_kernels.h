@@ -31,8 +31,7 @@ constexpr int32_t maxBlockTexels = 40;
 // Blends the pixels of `area` in `target`: pixel (area.left + i, area.top + j) samples the block
 // texels (i, j), (i + 1, j), (i, j + 1) and (i + 1, j + 1). The block holds premultiplied texels,
 // `stride` words a row, one more row and column than the area.
-void blendBlock(const Surface& target, PixelRect area, const uint32_t* block, int32_t stride, uint32_t wx,
-                uint32_t wy);
+void blendBlock(const Surface& target, PixelRect area, const uint32_t* block, int32_t stride, uint32_t wx, uint32_t wy);
 void blendBlockPlain(const Surface& target, PixelRect area, const uint32_t* block, int32_t stride, uint32_t wx,
                      uint32_t wy);
 #if DELUGE_HAS_SSE2

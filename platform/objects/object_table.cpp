@@ -67,8 +67,8 @@ Slot* slotOf(ObjectHandle handle, ObjectKind kind, const char* call) {
         Slot& slot = t.slots[index];
         if (slot.generation == generation && slot.kind == kind) return &slot;
         if (slot.generation == generation && slot.kind != ObjectKind::Free) {
-            recordMisuse(call, std::string("a ") + kindName(slot.kind) + " handle where a " + kindName(kind) +
-                                   " was expected");
+            recordMisuse(
+                call, std::string("a ") + kindName(slot.kind) + " handle where a " + kindName(kind) + " was expected");
             return nullptr;
         }
     }

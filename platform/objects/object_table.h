@@ -48,8 +48,7 @@ void* lookupObject(ObjectHandle handle, ObjectKind kind, const char* call);
 void* unregisterObject(ObjectHandle handle, ObjectKind kind, const char* call);
 
 // Visits every live object of a kind (for example to free what GdiplusShutdown finds left).
-void forEachLiveObject(ObjectKind kind, void (*visit)(ObjectHandle handle, void* object, void* context),
-                       void* context);
+void forEachLiveObject(ObjectKind kind, void (*visit)(ObjectHandle handle, void* object, void* context), void* context);
 
 // Records a misuse that the table cannot see by itself, such as deleting a device context
 // that still holds a selected object.

@@ -26,10 +26,10 @@ namespace {
 constexpr int minimumRate = 8000;
 constexpr int maximumRate = 192000;
 constexpr long largestModule = 64L << 20;  // bytes; no module comes near it
-constexpr int mixFrames = 512;              // frames rendered per step of the callback
+constexpr int mixFrames = 512;             // frames rendered per step of the callback
 
 struct Songs {
-    int rate = 0;                    // of the open output; 0 while it is closed
+    int rate = 0;                   // of the open output; 0 while it is closed
     FMUSIC_MODULE* list = nullptr;  // every loaded song, playing or not
 };
 
@@ -122,9 +122,8 @@ FMUSIC_MODULE* SOUNDLIB_CALL FMUSIC_LoadSong(const char* name) {
     void* data = readWholeFile(name, &size);
     if (!data) return nullptr;
     // The renderer's own log would go to stderr; a file it cannot read is simply a null song.
-    openmpt_module* module = openmpt_module_create_from_memory2(data, size, openmpt_log_func_silent, nullptr,
-                                                                openmpt_error_func_ignore, nullptr, nullptr,
-                                                                nullptr, nullptr);
+    openmpt_module* module = openmpt_module_create_from_memory2(
+        data, size, openmpt_log_func_silent, nullptr, openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
     std::free(data);
     if (!module) return nullptr;
     openmpt_module_set_repeat_count(module, -1);

@@ -78,8 +78,8 @@ bool soundOutputOpen(int rate) {
     format.wBitsPerSample = 16;
     format.nBlockAlign = WORD(format.nChannels * format.wBitsPerSample / 8);
     format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-    if (!o->bufferDone || waveOutOpen(&o->device, WAVE_MAPPER, &format, DWORD_PTR(o->bufferDone), 0,
-                                      CALLBACK_EVENT) != MMSYSERR_NOERROR) {
+    if (!o->bufferDone || waveOutOpen(&o->device, WAVE_MAPPER, &format, DWORD_PTR(o->bufferDone), 0, CALLBACK_EVENT) !=
+                              MMSYSERR_NOERROR) {
         o->device = nullptr;
         release(o);
         return false;

@@ -16,8 +16,7 @@ FT_Library freetypeLibrary();
 // not 0 the face must also have that character. The caller closes it with FT_Done_Face.
 // `embolden`, when given, tells whether fontconfig asks for a synthetic bold (a bold weight
 // was asked for and the face has none).
-FT_Face openMatchingFace(const char* family, int weight, bool italic, unsigned character = 0,
-                         bool* embolden = nullptr);
+FT_Face openMatchingFace(const char* family, int weight, bool italic, unsigned character = 0, bool* embolden = nullptr);
 
 // The families of the installed scalable faces, each once, in name order: what a family name given
 // to openMatchingFace finds as it is.

@@ -24,7 +24,7 @@ const FaceFiles regularFiles{"fonts/LiberationSerif-Regular.ttf", "fonts/deluge-
 const FaceFiles boldFiles{"fonts/LiberationSerif-Bold.ttf", "fonts/deluge-serif-bold.ttf"};
 const FaceFiles fallbackFiles{"fonts/ipam.ttf", "fonts/deluge-kana.ttf"};
 
-constexpr int boldWeight = 600;       // from here on the bold face is the nearest
+constexpr int boldWeight = 600;        // from here on the bold face is the nearest
 constexpr int emboldenedWeight = 700;  // fontconfig's bold: a face without one is emboldened
 
 FT_Face openFile(const char* file) {

@@ -13,10 +13,10 @@ HANDLE const currentProcessHandle = reinterpret_cast<HANDLE>(static_cast<intptr_
 // The nice value that stands for each priority class.
 bool niceValueFor(DWORD priorityClass, int* nice) {
     switch (priorityClass) {
-    case 0x00000040u: *nice = 19; return true;   // IDLE_PRIORITY_CLASS
-    case 0x00004000u: *nice = 10; return true;   // BELOW_NORMAL_PRIORITY_CLASS
+    case 0x00000040u: *nice = 19; return true;  // IDLE_PRIORITY_CLASS
+    case 0x00004000u: *nice = 10; return true;  // BELOW_NORMAL_PRIORITY_CLASS
     case NORMAL_PRIORITY_CLASS: *nice = 0; return true;
-    case 0x00008000u: *nice = -5; return true;   // ABOVE_NORMAL_PRIORITY_CLASS
+    case 0x00008000u: *nice = -5; return true;  // ABOVE_NORMAL_PRIORITY_CLASS
     case HIGH_PRIORITY_CLASS: *nice = -10; return true;
     case 0x00000100u: *nice = -20; return true;  // REALTIME_PRIORITY_CLASS
     default: return false;

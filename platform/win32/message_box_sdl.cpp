@@ -76,8 +76,13 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     }
     // The owner counts only when it is this library's open window (MB_TOPMOST has no SDL twin).
     SDL_Window* parent = owner && owner == windowNativeHandle() ? reinterpret_cast<SDL_Window*>(owner) : nullptr;
-    SDL_MessageBoxData box{iconFor(type) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT, parent, caption ? caption : "",
-                           text ? text : "", set.count, buttons, nullptr};
+    SDL_MessageBoxData box{iconFor(type) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+                           parent,
+                           caption ? caption : "",
+                           text ? text : "",
+                           set.count,
+                           buttons,
+                           nullptr};
     int pressed = -1;
     if (showBox(box, &pressed) != 0) {
         std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");

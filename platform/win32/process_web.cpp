@@ -19,10 +19,12 @@ void WINAPI Sleep(DWORD milliseconds) { deluge_sleep(milliseconds); }
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
     if (module || !fileName || size == 0) return 0;
     char given[PATH_MAX];
-    int length = EM_ASM_INT({
-        stringToUTF8(thisProgram, $0, $1);
-        return lengthBytesUTF8(thisProgram);
-    }, given, int(sizeof given));
+    int length = EM_ASM_INT(
+        {
+            stringToUTF8(thisProgram, $0, $1);
+            return lengthBytesUTF8(thisProgram);
+        },
+        given, int(sizeof given));
     char resolved[PATH_MAX];
     const char* path = length <= 0 || size_t(length) >= sizeof given ? nullptr
                        : given[0] == '/'                             ? given

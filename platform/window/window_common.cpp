@@ -95,7 +95,8 @@ const char* programName() { return program_invocation_short_name; }
 void exitReportingObjects(int32_t status) {
     LiveObjectReport report = liveObjectReport();
     if (!report.clean())
-        std::fprintf(stderr, "%s: graphics objects at exit:\n%s", programName(), formatLiveObjectReport(report).c_str());
+        std::fprintf(stderr, "%s: graphics objects at exit:\n%s", programName(),
+                     formatLiveObjectReport(report).c_str());
     std::exit(status);
 }
 

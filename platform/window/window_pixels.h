@@ -27,7 +27,7 @@ void freeDisplayPixels(void* pixels);
 
 // Where the display takes a frame at its own size.
 struct DisplayFrame {
-    Surface pixels;  // the frame's own memory, or where to copy the frame
+    Surface pixels;                           // the frame's own memory, or where to copy the frame
     ChannelOrder order = ChannelOrder::Bgrx;  // the channel order that a copy writes
 };
 

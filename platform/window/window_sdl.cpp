@@ -167,8 +167,7 @@ bool windowOpen(int32_t width, int32_t height, int32_t, int32_t, uint32_t modeFl
     Uint32 flags = SDL_WINDOW_SHOWN;
     SDL_DisplayMode desktop{};
     bool fullScreen = modeFlags & windowFullScreen;
-    bool sameAsDesktop = SDL_GetDesktopDisplayMode(display, &desktop) == 0 && desktop.w == width &&
-                         desktop.h == height;
+    bool sameAsDesktop = SDL_GetDesktopDisplayMode(display, &desktop) == 0 && desktop.w == width && desktop.h == height;
     if (fullScreen) flags |= sameAsDesktop ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN;
     else if (modeFlags & windowFrameless) flags |= SDL_WINDOW_BORDERLESS;
     // From here a termination signal ends the run through the keyboard buffer, so that
@@ -231,8 +230,7 @@ bool x11TargetOf(HWND window, X11Target* target) {
     SdlWindow& s = state();
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!isOpenWindow(window) || !SDL_GetWindowWMInfo(s.window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return false;
+    if (!isOpenWindow(window) || !SDL_GetWindowWMInfo(s.window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
     if (info.info.x11.window != s.x11Window) {
         XWindowAttributes attributes{};
         if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return false;

@@ -40,7 +40,7 @@ struct Win32Window {
     HWND window = nullptr;
     HWND parent = nullptr;  // the preview's
     HANDLE thread = nullptr;
-    HANDLE opened = nullptr;  // set by the window thread once the window exists, or could not
+    HANDLE opened = nullptr;                    // set by the window thread once the window exists, or could not
     int32_t clientWidth = 0, clientHeight = 0;  // the client area when last seen, for a minimised window
     // What the window thread creates.
     DWORD style = 0, exStyle = 0;
@@ -141,9 +141,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         pushWindowKey(extendedKey(windowCloseKeyCode));
         return 0;
     case WM_CHAR:
-    case WM_DEADCHAR:
-        pushWindowKey(characterKey(static_cast<char>(wParam)));
-        return 0;
+    case WM_DEADCHAR: pushWindowKey(characterKey(static_cast<char>(wParam))); return 0;
     case WM_SYSCHAR:
         // Alt with a character, Alt+Enter among them: a key, never a switch of modes.
         pushWindowKey(characterKey(static_cast<char>(wParam)));
@@ -164,8 +162,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
             SetThreadPriority(GetCurrentThread(),
                               LOWORD(wParam) != WA_INACTIVE ? THREAD_PRIORITY_ABOVE_NORMAL : THREAD_PRIORITY_NORMAL);
         break;
-    case WM_ERASEBKGND:
-        return 1;  // WM_PAINT covers the whole update region
+    case WM_ERASEBKGND: return 1;  // WM_PAINT covers the whole update region
     case WM_PAINT: {
         // The frames are the caller's; until the next one the window shows black.
         PAINTSTRUCT paint;
@@ -174,9 +171,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         EndPaint(window, &paint);
         return 0;
     }
-    case showPointerMessage:
-        showPointer(wParam != 0);
-        return 0;
+    case showPointerMessage: showPointer(wParam != 0); return 0;
     case closeWindowMessage:
         state().closing = true;
         if (state().pointerHidden) showPointer(true);
@@ -189,8 +184,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         if (!state().closing) endRun();
         PostQuitMessage(0);
         return 0;
-    default:
-        break;
+    default: break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

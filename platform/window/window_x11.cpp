@@ -27,9 +27,9 @@ namespace {
 struct X11Window {
     Display* display = nullptr;
     Window window = 0;
-    bool own = false;        // made by windowOpen, not attached
+    bool own = false;  // made by windowOpen, not attached
     bool open = false;
-    bool gone = false;       // the window was destroyed, or the server refused it as unknown
+    bool gone = false;  // the window was destroyed, or the server refused it as unknown
     Visual* visual = nullptr;
     int depth = 0;
     int32_t width = 0, height = 0;  // the client area's size as last reported by the server
@@ -303,8 +303,7 @@ bool lockWindowPixels(HWND window, Surface* surface) {
     if (s.direct)
         *surface =
             Surface{reinterpret_cast<uint32_t*>(image->data), s.imageWidth, s.imageHeight, image->bytes_per_line / 4};
-    else
-        *surface = Surface{s.staging.data(), s.imageWidth, s.imageHeight, s.imageWidth};
+    else *surface = Surface{s.staging.data(), s.imageWidth, s.imageHeight, s.imageWidth};
     return true;
 }
 
@@ -332,8 +331,7 @@ void unlockWindowPixels(HWND window) {
                           place(colour.red, image->red_mask) | place(colour.green, image->green_mask) |
                               place(colour.blue, image->blue_mask));
             }
-    }
-    else if (s.depth == 32) {
+    } else if (s.depth == 32) {
         // A window with an alpha channel would show the frame's fourth byte as transparency.
         for (int32_t y = 0; y < s.imageHeight; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line));

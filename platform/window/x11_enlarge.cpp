@@ -92,16 +92,16 @@ void X11Enlarger::present() {
     if (!framePicture_ || !windowPicture_) return;
     if (put_) putImage(display_, pixmap_, gc_, *put_);
     // Src leaves an alpha channel of the window's opaque: the frame's format has none.
-    XRenderComposite(display_, PictOpSrc, framePicture_, None, windowPicture_, 0, 0, 0, 0, 0, 0,
-                     unsigned(windowWidth_), unsigned(windowHeight_));
+    XRenderComposite(display_, PictOpSrc, framePicture_, None, windowPicture_, 0, 0, 0, 0, 0, 0, unsigned(windowWidth_),
+                     unsigned(windowHeight_));
     // The frame's copy is written again at the next frame: the server must be done with it first.
     XSync(display_, False);
 }
 
 bool X11Enlarger::repaint(Window window) {
     if (!windowPicture_ || !framePicture_ || window != window_ || !windowWidth_) return false;
-    XRenderComposite(display_, PictOpSrc, framePicture_, None, windowPicture_, 0, 0, 0, 0, 0, 0,
-                     unsigned(windowWidth_), unsigned(windowHeight_));
+    XRenderComposite(display_, PictOpSrc, framePicture_, None, windowPicture_, 0, 0, 0, 0, 0, 0, unsigned(windowWidth_),
+                     unsigned(windowHeight_));
     XSync(display_, False);  // as in present: a shared pixmap is written at the next frame
     return true;
 }
@@ -135,10 +135,9 @@ bool X11Enlarger::makeFramePixmap(int32_t width, int32_t height, X11Image* share
     {
         X11ErrorTrap trap(display_);
         if (over)
-            pixmap_ = XShmCreatePixmap(display_, window_, over->memory(), &over->info, unsigned(width),
-                                       unsigned(height), 24);
-        else
-            pixmap_ = XCreatePixmap(display_, window_, unsigned(width), unsigned(height), 24);
+            pixmap_ =
+                XShmCreatePixmap(display_, window_, over->memory(), &over->info, unsigned(width), unsigned(height), 24);
+        else pixmap_ = XCreatePixmap(display_, window_, unsigned(width), unsigned(height), 24);
         gc_ = XCreateGC(display_, pixmap_, 0, nullptr);
         framePicture_ = XRenderCreatePicture(display_, pixmap_, frameFormat_, 0, nullptr);
         XRenderSetPictureFilter(display_, framePicture_, const_cast<char*>(FilterNearest), nullptr, 0);

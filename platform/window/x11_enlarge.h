@@ -62,8 +62,8 @@ private:
     };
 
     bool ready(Display* display);
-    bool readyFrame(Display* display, Window window, Visual* visual, int32_t width, int32_t height,
-                    int32_t frameWidth, int32_t frameHeight, X11Image* shared);
+    bool readyFrame(Display* display, Window window, Visual* visual, int32_t width, int32_t height, int32_t frameWidth,
+                    int32_t frameHeight, X11Image* shared);
     bool makeWindowPicture(Window window, Visual* visual);
     bool makeFramePixmap(int32_t width, int32_t height, X11Image* shared);
     void lowerOnRefusal(X11Attach attach);

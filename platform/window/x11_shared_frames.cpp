@@ -16,7 +16,8 @@ void* X11SharedFrames::allocate(Display* display, int32_t width, int32_t height)
     if (offer_ != Offer::Segments) return nullptr;
     for (X11Image& frame : frames_) {
         if (frame.image) continue;
-        if (makeSharedImage(display, nullptr, 24, width, height, &frame) == X11Attach::Refused) offer_ = Offer::NoSegments;
+        if (makeSharedImage(display, nullptr, 24, width, height, &frame) == X11Attach::Refused)
+            offer_ = Offer::NoSegments;
         if (!frame.image) return nullptr;
         // The server's pixels of depth 24 must be 32 bits, as a DIB section's are.
         if (frame.image->bits_per_pixel != 32 || frame.image->bytes_per_line != width * 4) {
@@ -45,8 +46,8 @@ X11Image* X11SharedFrames::frameAt(const void* pixels) {
     return nullptr;
 }
 
-bool X11SharedFrames::lock(Display* display, Window window, Visual* visual, int depth, int32_t width,
-                           int32_t height, const Surface& frame) {
+bool X11SharedFrames::lock(Display* display, Window window, Visual* visual, int depth, int32_t width, int32_t height,
+                           const Surface& frame) {
     X11Image* image = display == display_ ? frameAt(frame.pixels) : nullptr;
     if (!image || frame.width != image->image->width || frame.height != image->image->height ||
         frame.stride != frame.width)

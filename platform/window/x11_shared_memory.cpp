@@ -90,8 +90,7 @@ X11Attach makeSharedImage(Display* display, Visual* visual, unsigned depth, int3
     image->image = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &image->segment.info, unsigned(width),
                                    unsigned(height));
     if (!image->image) return X11Attach::NotAttached;
-    X11Attach attach =
-        attachSegment(display, size_t(image->image->bytes_per_line) * size_t(height), &image->segment);
+    X11Attach attach = attachSegment(display, size_t(image->image->bytes_per_line) * size_t(height), &image->segment);
     if (attach == X11Attach::Attached) {
         image->image->data = image->segment.memory();
         return attach;
@@ -118,10 +117,8 @@ X11Attach makeImage(Display* display, Visual* visual, unsigned depth, int32_t wi
 
 void putImage(Display* display, Drawable drawable, GC gc, const X11Image& image) {
     unsigned width = unsigned(image.image->width), height = unsigned(image.image->height);
-    if (image.segment.memory())
-        XShmPutImage(display, drawable, gc, image.image, 0, 0, 0, 0, width, height, False);
-    else
-        XPutImage(display, drawable, gc, image.image, 0, 0, 0, 0, width, height);
+    if (image.segment.memory()) XShmPutImage(display, drawable, gc, image.image, 0, 0, 0, 0, width, height, False);
+    else XPutImage(display, drawable, gc, image.image, 0, 0, 0, 0, width, height);
 }
 
 void freeImage(Display* display, X11Image* image) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the Xlib window back-end, the X server's enlarging of frames (x11_enlarge.h) and the frames
-// shown from their own memory (x11_shared_frames.h) share of the X server: segments of shared memory that the server attaches (MIT-SHM), images whose
-// pixels lie in one or in our own memory, and a trap for the errors of requests that may fail
-// for reasons outside the program.
+// shown from their own memory (x11_shared_frames.h) share of the X server: segments of shared memory that the server
+// attaches (MIT-SHM), images whose pixels lie in one or in our own memory, and a trap for the errors of requests that
+// may fail for reasons outside the program.
 //
 // Two things can keep a segment from serving. This process may get none (a system limit, a
 // size too large): that passes, and the next image may ask again. Or the server cannot attach

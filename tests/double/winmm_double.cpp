@@ -80,8 +80,8 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, void*) {
     return TRUE;
 }
 
-__attribute__((stdcall)) UINT waveOutOpen(void** handle, UINT, const WaveFormat* format, DWORD_PTR callback,
-                                          DWORD_PTR, DWORD flags) {
+__attribute__((stdcall)) UINT waveOutOpen(void** handle, UINT, const WaveFormat* format, DWORD_PTR callback, DWORD_PTR,
+                                          DWORD flags) {
     if (!format) return invalidParameter;
     if (std::getenv("WINMM_DOUBLE_REFUSE")) return noDriver;
     if (format->formatTag != 1 || format->bitsPerSample != 16) return badFormat;
@@ -130,8 +130,7 @@ __attribute__((stdcall)) UINT waveOutWrite(void* handle, WaveHeader* header, UIN
     DWORD start = 0;
     if (device.written == 0) {
         // The silence before the song starts is left out.
-        while (start + 1 < header->bufferLength && header->data[start] == 0 && header->data[start + 1] == 0)
-            start += 2;
+        while (start + 1 < header->bufferLength && header->data[start] == 0 && header->data[start + 1] == 0) start += 2;
         start -= start % (2 * device.channels);
     }
     DWORD length = header->bufferLength - start;

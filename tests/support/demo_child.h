@@ -34,9 +34,9 @@ struct WorkingFolder {
 };
 
 struct DemoRun {
-    int exitStatus = -1;             // -1 when the child did not exit normally
-    std::vector<std::string> lines;  // the journal, then what the child's hooks wrote
-    std::string liveObjects;         // the live-object report at the end ("" when clean)
+    int exitStatus = -1;                // -1 when the child did not exit normally
+    std::vector<std::string> lines;     // the journal, then what the child's hooks wrote
+    std::string liveObjects;            // the live-object report at the end ("" when clean)
     std::vector<std::string> soundLog;  // the double's log, with what noteInSoundLog added
 
     bool has(const std::string& line) const;

@@ -25,8 +25,8 @@ unsigned bitsOf(float v) {
 void printStreams(const RainStreams& streams, const char* when) {
     for (uint16_t i = 0; i < streamCount; ++i) {
         const RainStream& s = streams.table[i];
-        std::printf("%s %3u x %08x y %08x speed %08x stamp %ld\n", when, i, bitsOf(s.x), bitsOf(s.y),
-                    bitsOf(s.speed), long(s.lastStampY));
+        std::printf("%s %3u x %08x y %08x speed %08x stamp %ld\n", when, i, bitsOf(s.x), bitsOf(s.y), bitsOf(s.speed),
+                    long(s.lastStampY));
     }
     std::printf("%s glyph %u\n", when, unsigned(streams.currentGlyph));
 }
@@ -37,8 +37,8 @@ int main() {
     RainStreams streams;
     RandomSource copy = streams.random;  // the same seed, leaving the streams' own source untouched
     for (int i = 0; i < 16; ++i) std::printf("random %2d %016llx\n", i, bitsOf(randomUnit(copy)));
-    GlyphAtlas noAtlas;          // no bitmaps: every draw is of a null image and does nothing
-    RenderSurfaces noSurfaces;   // no layers; only the size is read
+    GlyphAtlas noAtlas;         // no bitmaps: every draw is of a null image and does nothing
+    RenderSurfaces noSurfaces;  // no layers; only the size is read
     noSurfaces.RenderSize = LayerSize{800, 500};
     initStreams(streams, noSurfaces.RenderSize);
     if (!streams.table) return 1;

@@ -71,7 +71,6 @@ int main(int argc, char** argv) {
     if (ended)
         std::printf("ended after %lu ms with status %lu\n", static_cast<unsigned long>(GetTickCount() - destroyed),
                     static_cast<unsigned long>(status));
-    else
-        std::printf("still running 10000 ms after the window was destroyed\n");
+    else std::printf("still running 10000 ms after the window was destroyed\n");
     return ended ? 0 : 1;
 }

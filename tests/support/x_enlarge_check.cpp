@@ -50,16 +50,16 @@ struct Case {
 };
 
 const Case cases[] = {
-    {160, 100, {0, 0, 160, 100}, 320, 200, true, false},         // doubled
-    {160, 100, {0, 0, 160, 100}, 640, 400, true, false},         // four times
-    {107, 61, {0, 0, 107, 61}, 321, 183, true, false},           // three times, odd sizes
-    {107, 61, {0, 0, 107, 61}, 214, 183, true, false},           // twice across, three times down
-    {683, 384, {0, 0, 683, 384}, 1366, 768, true, false},        // a 1366 x 768 screen in full screen
-    {120, 70, {7, 5, 107, 65}, 200, 120, true, false},           // a rectangle inside the frame
-    {107, 61, {0, 0, 107, 61}, 321, 183, true, true},            // onto an alpha channel, opaque
-    {682, 383, {0, 0, 682, 383}, 1365, 767, false, false},       // not a whole factor
-    {455, 256, {0, 0, 455, 256}, 1366, 768, false, false},       // -scale 3 on 1366 x 768
-    {1, 1, {0, 0, 1, 1}, 1366, 768, false, false},               // 16.16 steps of 1/1366 drift a pixel
+    {160, 100, {0, 0, 160, 100}, 320, 200, true, false},    // doubled
+    {160, 100, {0, 0, 160, 100}, 640, 400, true, false},    // four times
+    {107, 61, {0, 0, 107, 61}, 321, 183, true, false},      // three times, odd sizes
+    {107, 61, {0, 0, 107, 61}, 214, 183, true, false},      // twice across, three times down
+    {683, 384, {0, 0, 683, 384}, 1366, 768, true, false},   // a 1366 x 768 screen in full screen
+    {120, 70, {7, 5, 107, 65}, 200, 120, true, false},      // a rectangle inside the frame
+    {107, 61, {0, 0, 107, 61}, 321, 183, true, true},       // onto an alpha channel, opaque
+    {682, 383, {0, 0, 682, 383}, 1365, 767, false, false},  // not a whole factor
+    {455, 256, {0, 0, 455, 256}, 1366, 768, false, false},  // -scale 3 on 1366 x 768
+    {1, 1, {0, 0, 1, 1}, 1366, 768, false, false},          // 16.16 steps of 1/1366 drift a pixel
 };
 
 Window makeWindow(Display* display, const Case& c, Visual** visual) {
@@ -94,8 +94,8 @@ void paintMarker(Display* display, Window window, const Case& c) {
 
 // Pixels of the window unlike the expected ones (null: the marker everywhere), and the first.
 long differences(Display* display, Window window, const Case& c, const uint32_t* expected, std::string* first) {
-    XImage* image = XGetImage(display, window, 0, 0, unsigned(c.windowWidth), unsigned(c.windowHeight), AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(display, window, 0, 0, unsigned(c.windowWidth), unsigned(c.windowHeight), AllPlanes, ZPixmap);
     if (!image) {
         *first = "XGetImage failed";
         return long(c.windowWidth) * c.windowHeight;
@@ -104,7 +104,8 @@ long differences(Display* display, Window window, const Case& c, const uint32_t*
     for (int y = 0; y < c.windowHeight; ++y)
         for (int x = 0; x < c.windowWidth; ++x) {
             unsigned long have = XGetPixel(image, x, y);
-            unsigned long want = expected ? expected[size_t(y) * size_t(c.windowWidth) + size_t(x)] & 0xFFFFFFu : marker;
+            unsigned long want =
+                expected ? expected[size_t(y) * size_t(c.windowWidth) + size_t(x)] & 0xFFFFFFu : marker;
             bool same = (have & 0xFFFFFFu) == want && (!c.alpha || (have >> 24) == 0xFF);
             if (same) continue;
             if (count++ == 0) {
@@ -147,9 +148,8 @@ void stretch(const TestLayer& frame, const Case& c, const TestLayer& reference) 
 // Prints the start of the case's line: whether the window shows what StretchBlt made of the frame
 // (`reference`) when it was `shown` (how), or else the marker alone; and when shown, whether it
 // does again once painted over and repainted. True when every pixel is as expected.
-template <typename Repaint>
-bool checkWindow(Display* display, Window window, const Case& c, const std::string& name, const char* shown,
-                 const TestLayer& reference, Repaint repaint) {
+template <typename Repaint> bool checkWindow(Display* display, Window window, const Case& c, const std::string& name,
+                                             const char* shown, const TestLayer& reference, Repaint repaint) {
     std::string first;
     long wrong = differences(display, window, c, shown ? reference.pixels() : nullptr, &first);
     std::printf("%s: %s, %ld pixels differ%s%s", name.c_str(), shown ? shown : "declined", wrong,
@@ -187,9 +187,8 @@ bool run(Display* display, const Case& c, bool render, unsigned& seed) {
     X11Enlarger enlarger;
     bool enlarged = enlarge(display, enlarger, window, visual, c, frame);
     bool wanted = render && c.whole;
-    bool ok = enlarged == wanted &&
-              checkWindow(display, window, c, name, enlarged ? "enlarged by the server" : nullptr, reference,
-                          [&] { enlarger.repaint(window); });
+    bool ok = enlarged == wanted && checkWindow(display, window, c, name, enlarged ? "enlarged by the server" : nullptr,
+                                                reference, [&] { enlarger.repaint(window); });
     std::printf("%s\n", ok ? "" : (enlarged == wanted ? ": FAIL" : ": FAIL: expected the other path"));
     enlarger.release();
     XDestroyWindow(display, window);
@@ -209,11 +208,11 @@ struct SharedCase {
 };
 
 const SharedCase sharedCases[] = {
-    {{160, 100, {0, 0, 160, 100}, 160, 100, true, false}, true},       // at the window's size
-    {{160, 100, {0, 0, 160, 100}, 160, 100, true, true}, false},       // the same onto an alpha channel
-    {{160, 100, {0, 0, 160, 100}, 320, 200, true, false}, false},      // doubled
-    {{107, 61, {0, 0, 107, 61}, 321, 183, true, false}, false},        // three times, odd sizes
-    {{682, 383, {0, 0, 682, 383}, 1365, 767, false, false}, false},    // not a whole factor
+    {{160, 100, {0, 0, 160, 100}, 160, 100, true, false}, true},     // at the window's size
+    {{160, 100, {0, 0, 160, 100}, 160, 100, true, true}, false},     // the same onto an alpha channel
+    {{160, 100, {0, 0, 160, 100}, 320, 200, true, false}, false},    // doubled
+    {{107, 61, {0, 0, 107, 61}, 321, 183, true, false}, false},      // three times, odd sizes
+    {{682, 383, {0, 0, 682, 383}, 1365, 767, false, false}, false},  // not a whole factor
 };
 
 int segmentsMapped = 0;
@@ -354,8 +353,8 @@ bool runSharedFault(Display* display, const FaultCase& f) {
     int left = segmentsLeft();
     bool ok = !first && faultHit && sharedAgain == f.sharedAfter && left == 0;
     std::printf("%s, for a frame in shared memory: %s; %s; %d segments left%s%s\n", f.name,
-                first ? "shared memory all the same" : "none", sharedAgain ? "shared memory again" : "none since",
-                left, faultHit ? "" : "; the fault was never hit", ok ? "" : ": FAIL");
+                first ? "shared memory all the same" : "none", sharedAgain ? "shared memory again" : "none since", left,
+                faultHit ? "" : "; the fault was never hit", ok ? "" : ": FAIL");
     return ok;
 }
 

@@ -10,23 +10,23 @@
 #include <string>
 
 int main() {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) {
-    std::fprintf(stderr, "x-held-keys: cannot open the display\n");
-    return 2;
-  }
-  char keys[32];
-  XQueryKeymap(display, keys);
-  std::string held;
-  for (int code = 0; code < 256; ++code) {
-    if (!(keys[code / 8] >> (code % 8) & 1)) continue;
-    const KeySym symbol = XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0);
-    const char* name = symbol != NoSymbol ? XKeysymToString(symbol) : nullptr;
-    if (!held.empty()) held += ' ';
-    held += name ? std::string(name) : "keycode " + std::to_string(code);
-  }
-  XCloseDisplay(display);
-  if (held.empty()) return 0;
-  std::printf("%s\n", held.c_str());
-  return 1;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "x-held-keys: cannot open the display\n");
+        return 2;
+    }
+    char keys[32];
+    XQueryKeymap(display, keys);
+    std::string held;
+    for (int code = 0; code < 256; ++code) {
+        if (!(keys[code / 8] >> (code % 8) & 1)) continue;
+        const KeySym symbol = XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0);
+        const char* name = symbol != NoSymbol ? XKeysymToString(symbol) : nullptr;
+        if (!held.empty()) held += ' ';
+        held += name ? std::string(name) : "keycode " + std::to_string(code);
+    }
+    XCloseDisplay(display);
+    if (held.empty()) return 0;
+    std::printf("%s\n", held.c_str());
+    return 1;
 }

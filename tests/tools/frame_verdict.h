@@ -26,19 +26,19 @@ enum class Renderer { Native, Wine };
 // group counts screenshot pixels; the second counts frame pixels, one per block (its top-left
 // pixel), as a page counts the pixels of its canvas.
 struct Census {
-  int width = 0, height = 0, scale = 1;
-  long lightInLabel = 0;   // light pixels inside the label's rectangle
-  long lightOutside = 0;   // the same outside it: mostly the heads of the rain
-  long outside = 0;        // pixels outside the label's rectangle
-  long hatchOn = 0;        // hatch-coloured pixels on the hatch's places
-  long hatchPlaces = 0;    // the hatch's places outside the label
-  long hatchOff = 0;       // hatch-coloured pixels off the pattern
-  long uneven = 0;         // at scale 2 and up, pixels unlike the top-left pixel of their block
+    int width = 0, height = 0, scale = 1;
+    long lightInLabel = 0;  // light pixels inside the label's rectangle
+    long lightOutside = 0;  // the same outside it: mostly the heads of the rain
+    long outside = 0;       // pixels outside the label's rectangle
+    long hatchOn = 0;       // hatch-coloured pixels on the hatch's places
+    long hatchPlaces = 0;   // the hatch's places outside the label
+    long hatchOff = 0;      // hatch-coloured pixels off the pattern
+    long uneven = 0;        // at scale 2 and up, pixels unlike the top-left pixel of their block
 
-  long framePixels = 0;    // the frame's pixels (blocks)
-  long labelColour = 0;    // near-white ones in the label's rectangle: the label's own 0xF8F8F8
-  long trails = 0;         // green ones outside it: the trails
-  long heads = 0;          // bright ones outside it, neither hatch nor trail: the heads
+    long framePixels = 0;  // the frame's pixels (blocks)
+    long labelColour = 0;  // near-white ones in the label's rectangle: the label's own 0xF8F8F8
+    long trails = 0;       // green ones outside it: the trails
+    long heads = 0;        // bright ones outside it, neither hatch nor trail: the heads
 };
 
 // Counts the classes of an RGB image, 3 bytes a pixel, rows packed; scale 1 to 8.
@@ -51,37 +51,37 @@ enum class Label { Shown, Hidden, Any };
 
 // What the case knows of the frame it shows.
 struct Facts {
-  int scale = 1;
-  int width = 0, height = 0;  // the screenshot's expected size
-  Label label = Label::Shown;
+    int scale = 1;
+    int width = 0, height = 0;  // the screenshot's expected size
+    Label label = Label::Shown;
 };
 
 // What a frame of the rain shows in one setting. Each threshold is written here once, with why.
 struct Profile {
-  std::string_view name;
-  Renderer renderer;
-  // The label shown: at least this many light pixels in its rectangle per frame pixel's block
-  // (scale x scale screenshot pixels). Where the label is hidden (labelColour false), fewer.
-  long labelLight;
-  // The native renderer draws the label in near white and the heads tinted green, so the label
-  // is told by its colour: shown, at least 5 frame pixels of it; hidden, none.
-  bool labelColour;
-  // The hatch shows on at least this share of its places (part in whole), or of the whole
-  // frame's pixels where hatchOfFrame; a part of 0 asks for some.
-  struct Share {
-    long part, whole;
-  } hatch;
-  bool hatchOfFrame;
-  // Wine copies the window's pixels to the X server while a frame is drawn into them, so a
-  // screenshot may hold a new frame's top over the last one's bottom: the pixels of one row of
-  // blocks may then differ from their block.
-  bool tornRow;
-  // The heads of the rain: at least this many of them. Native: bright frame pixels; Wine: light
-  // pixels of the screenshot (its heads are thin anti-aliased strokes).
-  long heads;
-  // The trails: green frame pixels, at least one in this many of the frame's pixels; 0: not
-  // asked (Wine's GDI+ draws no trails).
-  long trailsOneIn;
+    std::string_view name;
+    Renderer renderer;
+    // The label shown: at least this many light pixels in its rectangle per frame pixel's block
+    // (scale x scale screenshot pixels). Where the label is hidden (labelColour false), fewer.
+    long labelLight;
+    // The native renderer draws the label in near white and the heads tinted green, so the label
+    // is told by its colour: shown, at least 5 frame pixels of it; hidden, none.
+    bool labelColour;
+    // The hatch shows on at least this share of its places (part in whole), or of the whole
+    // frame's pixels where hatchOfFrame; a part of 0 asks for some.
+    struct Share {
+        long part, whole;
+    } hatch;
+    bool hatchOfFrame;
+    // Wine copies the window's pixels to the X server while a frame is drawn into them, so a
+    // screenshot may hold a new frame's top over the last one's bottom: the pixels of one row of
+    // blocks may then differ from their block.
+    bool tornRow;
+    // The heads of the rain: at least this many of them. Native: bright frame pixels; Wine: light
+    // pixels of the screenshot (its heads are thin anti-aliased strokes).
+    long heads;
+    // The trails: green frame pixels, at least one in this many of the frame's pixels; 0: not
+    // asked (Wine's GDI+ draws no trails).
+    long trailsOneIn;
 };
 
 // The profile of this name (native, wine, small, web), or null.
@@ -94,9 +94,9 @@ std::string profileNames();
 // wrong.
 // Both empty when the frame passes.
 struct Verdict {
-  std::string criterion;
-  std::string reason;
-  bool passes() const { return criterion.empty(); }
+    std::string criterion;
+    std::string reason;
+    bool passes() const { return criterion.empty(); }
 };
 Verdict judge(const Census& census, const Facts& facts, const Profile& profile);
 
@@ -106,7 +106,6 @@ Verdict judge(const Census& census, const Facts& facts, const Profile& profile);
 std::string checkAtlasHeads(const std::vector<std::uint8_t>& rgb, int width, int height);
 
 // Reads a PNG file of any colour type as RGB 8-bit; false with a message on failure.
-bool readPng(const std::string& path, std::vector<std::uint8_t>& rgb, int& width, int& height,
-             std::string& error);
+bool readPng(const std::string& path, std::vector<std::uint8_t>& rgb, int& width, int& height, std::string& error);
 
 }  // namespace verdict

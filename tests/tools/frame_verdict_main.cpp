@@ -16,73 +16,73 @@
 namespace {
 
 bool parseSize(const std::string& text, verdict::Facts& facts) {
-  int width = 0, height = 0;
-  char end = 0;
-  if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &end) != 2 || width <= 0 || height <= 0) return false;
-  facts.width = width;
-  facts.height = height;
-  return true;
+    int width = 0, height = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &end) != 2 || width <= 0 || height <= 0) return false;
+    facts.width = width;
+    facts.height = height;
+    return true;
 }
 
 bool parseLabel(const std::string& text, verdict::Facts& facts) {
-  if (text == "shown") facts.label = verdict::Label::Shown;
-  else if (text == "hidden") facts.label = verdict::Label::Hidden;
-  else if (text == "any") facts.label = verdict::Label::Any;
-  else return false;
-  return true;
+    if (text == "shown") facts.label = verdict::Label::Shown;
+    else if (text == "hidden") facts.label = verdict::Label::Hidden;
+    else if (text == "any") facts.label = verdict::Label::Any;
+    else return false;
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  verdict::Facts facts;
-  const verdict::Profile* profile = nullptr;
-  const char* path = nullptr;
-  bool ok = true, atlas = false, sized = false;
-  for (int i = 1; i < argc && ok; ++i) {
-    const bool valued = i + 1 < argc;
-    if (std::strcmp(argv[i], "--profile") == 0 && valued) {
-      profile = verdict::findProfile(argv[++i]);
-      ok = profile != nullptr;
-    } else if (std::strcmp(argv[i], "--size") == 0 && valued) {
-      ok = sized = parseSize(argv[++i], facts);
-    } else if (std::strcmp(argv[i], "--scale") == 0 && valued) {
-      const std::string value = argv[++i];
-      ok = value.size() == 1 && value[0] >= '1' && value[0] <= '8';
-      facts.scale = ok ? value[0] - '0' : 1;
-    } else if (std::strcmp(argv[i], "--label") == 0 && valued) {
-      ok = parseLabel(argv[++i], facts);
-    } else if (std::strcmp(argv[i], "--atlas") == 0) {
-      atlas = true;
-    } else if (!path && argv[i][0] != '-') {
-      path = argv[i];
-    } else {
-      ok = false;
+    verdict::Facts facts;
+    const verdict::Profile* profile = nullptr;
+    const char* path = nullptr;
+    bool ok = true, atlas = false, sized = false;
+    for (int i = 1; i < argc && ok; ++i) {
+        const bool valued = i + 1 < argc;
+        if (std::strcmp(argv[i], "--profile") == 0 && valued) {
+            profile = verdict::findProfile(argv[++i]);
+            ok = profile != nullptr;
+        } else if (std::strcmp(argv[i], "--size") == 0 && valued) {
+            ok = sized = parseSize(argv[++i], facts);
+        } else if (std::strcmp(argv[i], "--scale") == 0 && valued) {
+            const std::string value = argv[++i];
+            ok = value.size() == 1 && value[0] >= '1' && value[0] <= '8';
+            facts.scale = ok ? value[0] - '0' : 1;
+        } else if (std::strcmp(argv[i], "--label") == 0 && valued) {
+            ok = parseLabel(argv[++i], facts);
+        } else if (std::strcmp(argv[i], "--atlas") == 0) {
+            atlas = true;
+        } else if (!path && argv[i][0] != '-') {
+            path = argv[i];
+        } else {
+            ok = false;
+        }
     }
-  }
-  if (!ok || !path || (!atlas && (!profile || !sized)) || (atlas && (profile || sized))) {
-    std::fprintf(stderr,
-                 "usage: frame-verdict --profile %s --size WxH [--scale 1..8] [--label shown|hidden|any] FILE.png\n"
-                 "       frame-verdict --atlas FILE.png\n",
-                 verdict::profileNames().c_str());
-    return 2;
-  }
-  std::vector<std::uint8_t> rgb;
-  int width = 0, height = 0;
-  std::string error;
-  if (!verdict::readPng(path, rgb, width, height, error)) {
-    std::fprintf(stderr, "frame-verdict: %s\n", error.c_str());
-    return 1;
-  }
-  if (atlas) {
-    const std::string problem = verdict::checkAtlasHeads(rgb, width, height);
-    if (!problem.empty()) std::fprintf(stderr, "frame-verdict: %s: atlas: %s\n", path, problem.c_str());
-    return problem.empty() ? 0 : 1;
-  }
-  const verdict::Census census = verdict::count(rgb, width, height, facts.scale, profile->renderer);
-  std::printf("%s: %s\n", path, verdict::describe(census).c_str());
-  const verdict::Verdict result = verdict::judge(census, facts, *profile);
-  if (!result.passes()) std::fprintf(stderr, "frame-verdict: %s: %s: %s\n", path, result.criterion.c_str(),
-                                     result.reason.c_str());
-  return result.passes() ? 0 : 1;
+    if (!ok || !path || (!atlas && (!profile || !sized)) || (atlas && (profile || sized))) {
+        std::fprintf(stderr,
+                     "usage: frame-verdict --profile %s --size WxH [--scale 1..8] [--label shown|hidden|any] FILE.png\n"
+                     "       frame-verdict --atlas FILE.png\n",
+                     verdict::profileNames().c_str());
+        return 2;
+    }
+    std::vector<std::uint8_t> rgb;
+    int width = 0, height = 0;
+    std::string error;
+    if (!verdict::readPng(path, rgb, width, height, error)) {
+        std::fprintf(stderr, "frame-verdict: %s\n", error.c_str());
+        return 1;
+    }
+    if (atlas) {
+        const std::string problem = verdict::checkAtlasHeads(rgb, width, height);
+        if (!problem.empty()) std::fprintf(stderr, "frame-verdict: %s: atlas: %s\n", path, problem.c_str());
+        return problem.empty() ? 0 : 1;
+    }
+    const verdict::Census census = verdict::count(rgb, width, height, facts.scale, profile->renderer);
+    std::printf("%s: %s\n", path, verdict::describe(census).c_str());
+    const verdict::Verdict result = verdict::judge(census, facts, *profile);
+    if (!result.passes())
+        std::fprintf(stderr, "frame-verdict: %s: %s: %s\n", path, result.criterion.c_str(), result.reason.c_str());
+    return result.passes() ? 0 : 1;
 }
