@@ -140,14 +140,14 @@ void writeAtlas(const GlyphAtlas& atlas) {
     constexpr int scale = 4, gap = 4;
     int cell = cellWidth * scale;
     int width = glyphVariantCount * (cell + gap) + gap;
-    int height = (glyphCount + 1) * (cellHeight * scale + gap) + gap;
+    int height = (atlas.highestGlyph + 1) * (cellHeight * scale + gap) + gap;
     std::vector<RgbaPixel> sheet(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             uint8_t shade = ((x / 8 + y / 8) % 2) ? 0x99 : 0x66;
             sheet[size_t(y) * width + x] = {shade, shade, shade, 255};
         }
-    for (uint16_t glyph = 0; glyph <= glyphCount; ++glyph)
+    for (uint16_t glyph = 0; glyph <= atlas.highestGlyph; ++glyph)
         for (unsigned variant = 0; variant < glyphVariantCount; ++variant) {
             GpBitmap* bitmap = glyphBitmap(atlas, glyph, GlyphVariant(variant));
             int left = gap + int(variant) * (cell + gap), top = gap + glyph * (cellHeight * scale + gap);
