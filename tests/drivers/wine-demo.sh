@@ -31,14 +31,6 @@ answer_wine_question() {
   main_window=$found_window
 }
 
-# Byte offset of the first stereo frame of a raw 16-bit stereo file that is not silent; empty
-# when all of it is.
-first_sound() {
-  local byte
-  byte=$(cmp "$1" /dev/zero 2>/dev/null | awk '/differ/ {sub(",", "", $5); print $5}')
-  [ -n "$byte" ] && echo $(((byte - 1) / 4 * 4))
-}
-
 # The module as the Linux library plays it, from its first sound on: raw 16-bit stereo at
 # 44100 Hz in $work/linux.raw, from SDL's disk driver as fast as it renders.
 render_linux() {
