@@ -110,8 +110,8 @@ std::string readMessage(std::string& value, std::string_view text) {
         if (isControl(c)) c = ' ';
     std::string line;
     if (characters.size() > longestRainMessage) {
-        line = "longer than " + std::to_string(longestRainMessage) + " characters, cut after the " +
-               std::to_string(longestRainMessage) + "th";
+        const std::string most = std::to_string(longestRainMessage);
+        line = "longer than " + most + " characters, cut after the " + most + "th";
         characters.resize(longestRainMessage);
     }
     line = joined(line, leaveOutUndrawable(characters, false));
@@ -179,6 +179,12 @@ std::string readRainSetting(RainSettings& settings, RainSetting setting, std::st
     case RainSetting::Color: return readColor(settings.color, text);
     }
     return "no such setting";
+}
+
+std::string colorText(uint32_t color) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06X", unsigned(color & 0xFFFFFF));
+    return text;
 }
 
 void sayRainSettingLine(const std::string& line) {

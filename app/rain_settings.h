@@ -45,6 +45,9 @@ enum class RainSetting { Scale, Label, Music, Picture, Message, Module, Glyphs, 
 // default when nothing could be.
 std::string readRainSetting(RainSettings& settings, RainSetting setting, std::string_view text);
 
+// A colour as readRainSetting reads it: RRGGBB, in capitals.
+std::string colorText(uint32_t color);
+
 // Writes a line about the settings on stderr, after the program's name: where every door's lines
 // go (the saver's log, the frame tool's output, the page's status line).
 void sayRainSettingLine(const std::string& line);

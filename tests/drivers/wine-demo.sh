@@ -57,7 +57,7 @@ case_binaries() {
   unpack_dist
   for file in deluge.exe deluge.scr fmod.dll; do
     imports=$(i686-w64-mingw32-objdump -p "$dist_dir/$file" | awk '/DLL Name:/ {print tolower($3)}' |
-      grep -v -x -E 'kernel32\.dll|user32\.dll|gdi32\.dll|gdiplus\.dll|ole32\.dll|msvcrt\.dll|winmm\.dll|advapi32\.dll')
+      grep -v -x -E 'kernel32\.dll|user32\.dll|gdi32\.dll|gdiplus\.dll|ole32\.dll|msvcrt\.dll|winmm\.dll|advapi32\.dll|comdlg32\.dll')
     [ -z "$imports" ] || fail "$file needs DLLs that Windows does not have: $(echo $imports)"
   done
   header=$(i686-w64-mingw32-objdump -p "$dist_dir/deluge.scr")
