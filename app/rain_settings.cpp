@@ -91,6 +91,10 @@ std::string readFileName(std::string& value, const char* name, std::string_view 
     if (text.empty()) return {};
     std::u32string characters;
     if (!decodeUtf8(text, characters)) return std::string(name) + ": not a file name in UTF-8: " + shown(text);
+    // A control character (a NUL among them, which would cut the name short) is in no file name
+    // a user gives.
+    for (char32_t c : characters)
+        if (isControl(c)) return std::string(name) + ": not a file name: " + shown(text);
     std::vector<WCHAR> path = utf16Of(characters);
     DWORD attributes = GetFileAttributesW(path.data());
     if (attributes == INVALID_FILE_ATTRIBUTES) return std::string(name) + ": no such file: " + shown(text);

@@ -76,6 +76,7 @@ TEST(RainSettings, OwnSettingsTakenKeptInPartOrTheirDefaultsWithALine) {
         {RainSetting::Picture, missing, "picture: no such file: " + missing, ""},
         {RainSetting::Picture, folderName, "picture: a folder, not a file: " + folderName, ""},
         {RainSetting::Picture, "\xFF.png", "picture: not a file name in UTF-8", ""},
+        {RainSetting::Picture, file + std::string(1, '\0') + "x", "picture: not a file name: " + file + "?x", ""},
         {RainSetting::Module, file, "", file},
         {RainSetting::Module, missing, "module: no such file: " + missing, ""},
         {RainSetting::Module, folderName, "module: a folder, not a file", ""},
