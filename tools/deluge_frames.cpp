@@ -58,8 +58,9 @@ struct Options {
     int desktopWidth = 0, desktopHeight = 0;  // 0: the question is answered No
     std::string atlas;
     std::string pictureLayer;
-    RainSettings settings;      // the settings of a door's run
-    bool doorSettings = false;  // some were given: the door's run in place of the demo's
+    // The settings of a door's run as given, read once in the tool's folder, where the web build
+    // finds its fonts; none given: the demo's run.
+    std::vector<std::pair<RainSetting, std::string>> doorSettings;
     long rssEvery = 0;          // 0: no soak
     long timeFrom = 0;          // 0: no timing
     bool stepwise = false;
@@ -109,11 +110,8 @@ bool parse(int argc, char** argv) {
                 return false;
         } else if (name == "--atlas") options.atlas = value;
         else if (name == "--picture-layer") options.pictureLayer = value;
-        else if (const RainSetting* setting = doorSetting(name)) {
-            std::string line = readRainSetting(options.settings, *setting, value);
-            if (!line.empty()) sayRainSettingLine(line);
-            options.doorSettings = true;
-        } else return false;
+        else if (const RainSetting* setting = doorSetting(name)) options.doorSettings.emplace_back(*setting, value);
+        else return false;
     }
     bool writes = !options.out.empty() || options.rssEvery > 0 || options.timeFrom > 0;
     return writes && options.frames > options.timeFrom;
@@ -299,6 +297,8 @@ int main(int argc, char** argv) {
     options.out = absolute(options.out);
     options.atlas = absolute(options.atlas);
     options.pictureLayer = absolute(options.pictureLayer);
+    for (auto& [setting, text] : options.doorSettings)
+        if (setting == RainSetting::Picture || setting == RainSetting::Module) text = absolute(text);
     if (!enterToolFolder()) {
         std::fputs("deluge-frames: cannot find the folder it lives in\n", stderr);
         return 1;
@@ -318,7 +318,7 @@ int main(int argc, char** argv) {
         script.onEnd = endSoak;
     }
     setStepwiseDrawing(options.stepwise);
-    if (!options.doorSettings) {
+    if (options.doorSettings.empty()) {
         DelugeRun run;
         script.presentContext = &run.rain;
         offscreenConfigure(script);
@@ -328,7 +328,9 @@ int main(int argc, char** argv) {
     RainDoorRun run;
     script.presentContext = &run.session.rain;
     offscreenConfigure(script);
-    RainSettings& settings = options.settings;
+    RainSettings settings;
+    for (const auto& [setting, text] : options.doorSettings)
+        if (std::string line = readRainSetting(settings, setting, text); !line.empty()) sayRainSettingLine(line);
     settings.scale = fullScreen ? 2 : 1;
     settings.labelShown = true;
     settings.music = true;
