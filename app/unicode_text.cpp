@@ -1,5 +1,7 @@
 #include "app/unicode_text.h"
 
+#include "platform/text/utf8.h"
+
 namespace {
 
 constexpr char32_t replacementCharacter = 0xFFFD;
@@ -35,23 +37,7 @@ bool decodeUtf8(std::string_view text, std::u32string& characters) {
 
 std::string encodeUtf8(std::u32string_view characters) {
     std::string out;
-    for (char32_t c : characters) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
+    for (char32_t c : characters) appendUtf8(out, c);
     return out;
 }
 

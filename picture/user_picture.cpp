@@ -77,11 +77,7 @@ GpImage* loadUserPicture(const WCHAR* path, std::string& problem) {
 }
 
 void fillPictureLayer(RenderSurfaces& surfaces, GpImage* picture) {
-    const ColorMatrix transform = lightTransform();
-    GpImageAttributes* attributes = nullptr;
-    GdipCreateImageAttributes(&attributes);
-    GdipSetImageAttributesColorMatrix(attributes, ColorAdjustTypeDefault, TRUE, &transform, nullptr,
-                                      ColorMatrixFlagsDefault);
+    GpImageAttributes* attributes = colorTransformAttributes(lightTransform());
     RenderLayer& layer = surfaces.PictureLayer;
     createLayer(surfaces, layer);
     const double layerWidth = surfaces.RenderSize.width, layerHeight = surfaces.RenderSize.height;

@@ -61,8 +61,8 @@ struct Options {
     // The settings of a door's run as given, read once in the tool's folder, where the web build
     // finds its fonts; none given: the demo's run.
     std::vector<std::pair<RainSetting, std::string>> doorSettings;
-    long rssEvery = 0;          // 0: no soak
-    long timeFrom = 0;          // 0: no timing
+    long rssEvery = 0;  // 0: no soak
+    long timeFrom = 0;  // 0: no timing
     bool stepwise = false;
 };
 

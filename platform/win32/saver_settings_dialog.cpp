@@ -10,26 +10,12 @@
 
 #include "platform/win32/saver_settings_dialog.h"
 #include "platform/win32/saver_settings_dialog_ids.h"
+#include "platform/win32/wide_text.h"
 
 namespace {
 
 // The longest path a file dialog hands back.
 constexpr DWORD longestPath = 32768;
-
-std::wstring utf16Of(const std::string& text) {
-    int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring wide(size_t(length > 0 ? length : 0), L'\0');
-    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), length);
-    return wide;
-}
-
-std::string utf8Of(const std::wstring& wide) {
-    int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string text(size_t(length > 0 ? length : 0), '\0');
-    if (length > 0)
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), text.data(), length, nullptr, nullptr);
-    return text;
-}
 
 std::string itemText(HWND dialog, int id) {
     std::wstring text(size_t(GetWindowTextLengthW(GetDlgItem(dialog, id))) + 1, L'\0');
@@ -37,7 +23,7 @@ std::string itemText(HWND dialog, int id) {
     return utf8Of(text);
 }
 
-void setItemText(HWND dialog, int id, const std::string& text) { SetDlgItemTextW(dialog, id, utf16Of(text).c_str()); }
+void setItemText(HWND dialog, int id, const std::string& text) { SetDlgItemTextW(dialog, id, wideOf(text).c_str()); }
 
 // The texts of the rain's own settings, the colour always written out.
 void showTexts(HWND dialog, const RainSettings& settings) {
@@ -104,7 +90,7 @@ bool confirm(HWND dialog, RainSettings* settings) {
     std::string text = "Some settings cannot be used as written:\n";
     for (const Problem& problem : problems) text += "\n" + problem.line;
     text += "\n\nThe fields now show what would be kept. Press OK again to keep it.";
-    MessageBoxW(dialog, utf16Of(text).c_str(), L"The DELUGE: settings not used", MB_OK | MB_ICONWARNING);
+    MessageBoxW(dialog, wideOf(text).c_str(), L"The DELUGE: settings not used", MB_OK | MB_ICONWARNING);
     showTexts(dialog, chosen);
     SetFocus(GetDlgItem(dialog, problems.front().control));
     return false;
@@ -112,7 +98,7 @@ bool confirm(HWND dialog, RainSettings* settings) {
 
 // The system's file dialog for the field `edit`, starting from the file it names.
 void browse(HWND dialog, int edit, const wchar_t* filter, const wchar_t* title) {
-    std::wstring file = utf16Of(itemText(dialog, edit));
+    std::wstring file = wideOf(itemText(dialog, edit));
     file.resize(longestPath, L'\0');
     OPENFILENAMEW open{};
     open.lStructSize = sizeof open;

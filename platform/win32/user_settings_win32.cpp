@@ -5,23 +5,9 @@
 #include <vector>
 
 #include "platform/win32/user_settings.h"
+#include "platform/win32/wide_text.h"
 
 namespace {
-
-std::wstring utf16Of(const std::string& text) {
-    int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring wide(size_t(length > 0 ? length : 0), L'\0');
-    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), length);
-    return wide;
-}
-
-std::string utf8Of(const std::wstring& wide) {
-    int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string text(size_t(length > 0 ? length : 0), '\0');
-    if (length > 0)
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), text.data(), length, nullptr, nullptr);
-    return text;
-}
 
 // The key opened for writing, made where it is not there yet; null when it cannot be.
 HKEY keyToWrite(const char* key) {
@@ -50,7 +36,7 @@ StoredText readUserText(const char* key, const char* name) {
     StoredText stored{false, {}};
     HKEY opened = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return stored;
-    const std::wstring wideName = utf16Of(name);
+    const std::wstring wideName = wideOf(name);
     DWORD type = REG_NONE, size = 0;
     if (RegQueryValueExW(opened, wideName.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ) {
         // The stored string need not end with a zero: one more is kept after it.
@@ -68,8 +54,8 @@ StoredText readUserText(const char* key, const char* name) {
 bool writeUserText(const char* key, const char* name, const std::string& text) {
     HKEY opened = keyToWrite(key);
     if (!opened) return false;
-    const std::wstring wide = utf16Of(text);
-    bool written = RegSetValueExW(opened, utf16Of(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+    const std::wstring wide = wideOf(text);
+    bool written = RegSetValueExW(opened, wideOf(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
                                   DWORD((wide.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
     RegCloseKey(opened);
     return written;

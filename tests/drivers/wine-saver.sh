@@ -313,23 +313,24 @@ case_scr_own_settings() {
     "as green ($out_dir/scr-own-settings.png, $out_dir/scr-own-settings-warning.png)"
 }
 
-# /s with a picture of the user's and a rain of blue: the rain's frame in blue (judged with its
-# blue and green swapped), and from frame 502 on the pale rose highlights over the disc, filled
-# into the 640 x 512 layers (on the screen: centre 640,512, radius 307.2) and nowhere else.
-case_scr_own_picture() {
+# own_screens NAME DISC TEXTS...: /s with the label and the given text values (saver_texts), a
+# colour of blue among them: the rain's frame in blue (judged with its blue and green swapped,
+# NAME.png), then, from frame 502 on, the pale rose highlights within reach of the disc DISC
+# (X,Y,R on the screen; NAME-revealed.png); a key ends it.
+own_screens() {
+  local name=$1 disc=$2
+  shift 2
   need_wine
   start_xvfb 1280x1024x24
   user_files
   saver_values FrameRate REG_DWORD 1
-  saver_texts 'Picture=C:\deluge-test\disc.png' 'Color=0000FF'
+  saver_texts "$@"
   start_screens
   verdict_options=(--rain-channel blue)
-  check_screens "$out_dir/scr-own-picture.png" 2 shown
+  check_screens "$out_dir/$name.png" 2 shown
   verdict_options=()
-  wait_until -every 2 60 revealed "$out_dir/scr-own-picture-revealed.png" 640,512,307.2 ||
-    fail "$out_dir/scr-own-picture-revealed.png: $frame_failure"
+  wait_until -every 2 60 revealed "$out_dir/$name-revealed.png" "$disc" || fail "$out_dir/$name-revealed.png: $frame_failure"
   end_by_key "$main_window" 10
-  log "the disc revealed in a blue rain: $out_dir/scr-own-picture-revealed.png"
 }
 # revealed FILE DISC: a screenshot of /s shows the highlights, within reach of the disc X,Y,R.
 revealed() {
@@ -337,21 +338,18 @@ revealed() {
   wine_screenshot "$main_window" "$1" && highlights_within "$1" "$2" 2
 }
 
+# /s with a picture of the user's and a rain of blue: the highlights fall over the disc, filled
+# into the 640 x 512 layers (on the screen: centre 640,512, radius 307.2), and nowhere else.
+case_scr_own_picture() {
+  own_screens scr-own-picture 640,512,307.2 'Picture=C:\deluge-test\disc.png' 'Color=0000FF'
+  log "the disc revealed in a blue rain: $out_dir/scr-own-picture-revealed.png"
+}
+
 # /s with a message, glyphs in katakana and a colour of the user's: the rain of those glyphs in
-# blue, and once the reveal begins the highlights over the message (the screenshot kept to be
-# looked at; where they fall is the headless tests' to check).
+# blue, and the highlights over the message (the screenshot kept to be looked at; where they fall
+# is the headless tests' to check).
 case_scr_own_message() {
-  need_wine
-  start_xvfb 1280x1024x24
-  saver_values FrameRate REG_DWORD 1
-  saver_texts 'Message=DELUGE' 'Glyphs=ﾃﾞﾙｰｼﾞ01' 'Color=0000FF'
-  start_screens
-  verdict_options=(--rain-channel blue)
-  check_screens "$out_dir/scr-own-message.png" 2 shown
-  verdict_options=()
-  wait_until -every 2 60 revealed "$out_dir/scr-own-message-revealed.png" 640,512,1000 ||
-    fail "$out_dir/scr-own-message-revealed.png: $frame_failure"
-  end_by_key "$main_window" 10
+  own_screens scr-own-message 640,512,1000 'Message=DELUGE' 'Glyphs=ﾃﾞﾙｰｼﾞ01' 'Color=0000FF'
   log "the message in a blue rain of katakana and 0 and 1: $out_dir/scr-own-message-revealed.png"
 }
 
