@@ -8,6 +8,8 @@
 #include "app/rain_page_options.h"
 #include "app/unicode_text.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/process_setup.h"
+#include "render/font_coverage.h"
 
 namespace {
 
@@ -18,6 +20,13 @@ size_t charactersIn(const std::string& text) {
 }
 
 }  // namespace
+
+// The fonts asked once first: what fontconfig keeps from its configuration is no input's.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    ProcessSetup setup;
+    installedFontsHave({'a'});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
