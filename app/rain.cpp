@@ -1,6 +1,7 @@
 #include "app/rain.h"
 
 #include "picture/picture_layer.h"
+#include "picture/user_picture.h"
 
 void setRainSizes(Rain& rain, ScreenSize window, LayerSize render) {
     rain.surfaces.WindowSize = window;
@@ -21,12 +22,14 @@ LayerSize rainLayerSize(ScreenSize client, int32_t scale) {
 void buildRain(Rain& rain, HWND window) {
     initGlyphRectangles(rain.atlas);
     createRenderSurfaces(rain.surfaces, window);
-    createGlyphResources(rain.atlas);
+    createGlyphResources(rain.atlas, rain.look.color);
     createFpsLabel(rain.label, rain.surfaces.FrameLayer.dc);
-    buildPictureLayer(rain.surfaces);
+    if (!rain.look.message.empty()) writeMessageLayer(rain.surfaces, rain.look.message.data());
+    else if (rain.look.picture) fillPictureLayer(rain.surfaces, rain.look.picture);
+    else buildPictureLayer(rain.surfaces);
     initStreams(rain.streams, rain.surfaces.RenderSize);
     clearTrailLayer(rain.surfaces);
-    buildGlyphAtlas(rain.atlas);
+    buildGlyphAtlas(rain.atlas, rain.look.glyphs);
     initFrameCounter(rain.composition);
 }
 

@@ -4,13 +4,24 @@
 // at their places in its start-up and shutdown (app/deluge.cpp); every other door reaches them
 // through the rain session (app/rain_session.h).
 #include <cstdint>
+#include <vector>
 
+#include "platform/gdiplus/gdiplus.h"
 #include "platform/win32/win32.h"
 #include "render/fps_label.h"
 #include "render/frame_composition.h"
 #include "render/glyph_atlas.h"
 #include "render/rain_streams.h"
 #include "render/render_surfaces.h"
+
+// What the rain looks like, as a door chose it (app/rain_session.h makes it from the settings);
+// at its defaults, the demo's own.
+struct RainLook {
+    std::vector<WCHAR> glyphs;          // the characters that rain, a UTF-16 unit each; empty: the katakana
+    uint32_t color = defaultRainColor;  // RRGGBB: green
+    std::vector<WCHAR> message;         // zero-terminated; written into PictureLayer when not empty
+    GpImage* picture = nullptr;         // filled into PictureLayer in place of the embedded picture; not owned
+};
 
 struct Rain {
     RenderSurfaces surfaces;       // RenderSize, WindowSize, the window's device context and the three layers
@@ -19,6 +30,7 @@ struct Rain {
     RainStreams streams;           // the streams, currentGlyph and the random source they draw from
     FrameComposition composition;  // frameCounter and pulseSign
     int32_t scale = 1;             // screen pixels per layer pixel, where the rain follows its window's size
+    RainLook look;                 // what the doors may choose
 };
 
 // The sizes the next build draws at: the window's client area and the layers.

@@ -2,26 +2,27 @@
 
 #include <cstdio>
 
-#include "app/frame_loop.h"
-#include "app/rain_session.h"
 #include "app/saver_music.h"
 #include "platform/window/window.h"
 
-void runRainDoor(const RainSettings& settings, const char* silentNotice) {
-    MusicPlayer music;
-    if (settings.music && !startSaverMusic(music) && silentNotice) std::fputs(silentNotice, stderr);
+void runRainDoor(RainDoorRun& run, const RainSettings& settings, const char* silentNotice) {
+    if (settings.music && !startSaverMusic(run.music, settings.module) && silentNotice)
+        std::fputs(silentNotice, stderr);
     ScreenSize client{};
     windowClientSize(&client.width, &client.height);
-    RainSession session;
-    if (!openRainSession(session, windowNativeHandle(), client, settings.scale)) {
+    if (!openRainSession(run.session, windowNativeHandle(), client, settings)) {
         // Without GDI+ nothing can be drawn.
-        stopSaverMusic(music);
+        stopSaverMusic(run.music);
         windowEnd(0);
     }
-    FramePacer pacer;
-    pacer.labelShown = settings.labelShown;
-    runFrameLoop(session.rain, pacer, WindowSizing::Followed);
-    stopSaverMusic(music);
-    closeRainSession(session);
+    run.pacer.labelShown = settings.labelShown;
+    runFrameLoop(run.session.rain, run.pacer, WindowSizing::Followed);
+    stopSaverMusic(run.music);
+    closeRainSession(run.session);
     windowEnd(0);
+}
+
+void runRainDoor(const RainSettings& settings, const char* silentNotice) {
+    RainDoorRun run;
+    runRainDoor(run, settings, silentNotice);
 }

@@ -1,11 +1,24 @@
 #pragma once
 // The run of every door of the rain but the demo: the screensaver (app/saver.cpp), the Windows
-// screensaver (app/scr.cpp) and the wallpaper page (app/rain_page.cpp), each once it has opened
-// or taken its window.
+// screensaver (app/scr.cpp), the wallpaper page (app/rain_page.cpp) and the frame tool's runs
+// with settings, each once it has opened or taken its window.
+#include "app/frame_loop.h"
+#include "app/rain_session.h"
 #include "app/rain_settings.h"
+#include "music/music_player.h"
+
+// What a door's run keeps (a headless run looks into it from the window library's hooks).
+struct RainDoorRun {
+    MusicPlayer music;
+    RainSession session;
+    FramePacer pacer;
+};
 
 // The music started when the settings ask for it (from beside the program; where it cannot play,
-// `silentNotice`, when given, is written on stderr), the rain run in the open window at the
-// settings' scale and label, following the window's size, until a key; then the music stopped,
-// the rain released, GDI+ shut down and the process ended with status 0.
+// `silentNotice`, when given, is written on stderr), the rain run in the open window as the
+// settings say, following the window's size, until a key; then the music stopped, the rain
+// released, GDI+ shut down and the process ended with status 0.
+[[noreturn]] void runRainDoor(RainDoorRun& run, const RainSettings& settings, const char* silentNotice = nullptr);
+
+// The same over a run of its own.
 [[noreturn]] void runRainDoor(const RainSettings& settings, const char* silentNotice = nullptr);

@@ -1,6 +1,36 @@
 #include "app/rain_session.h"
 
+#include "app/unicode_text.h"
+#include "picture/user_picture.h"
 #include "platform/gdiplus/gdiplus.h"
+
+namespace {
+
+// The look of the settings, without the picture, which needs GDI+. Glyphs and the message keep
+// only characters of one UTF-16 unit; the settings' check has left out any others.
+RainLook lookOf(const RainSettings& settings) {
+    RainLook look;
+    look.color = settings.color;
+    std::u32string characters;
+    if (decodeUtf8(settings.glyphs, characters))
+        for (char32_t c : characters)
+            if (c <= 0xFFFF) look.glyphs.push_back(WCHAR(c));
+    if (decodeUtf8(settings.message, characters) && !characters.empty()) look.message = utf16Of(characters);
+    return look;
+}
+
+// The settings' picture, when no message takes its place; null (said) when it cannot be shown.
+GpImage* pictureOf(const RainSettings& settings) {
+    if (settings.picture.empty() || !settings.message.empty()) return nullptr;
+    std::u32string characters;
+    decodeUtf8(settings.picture, characters);
+    std::string problem;
+    GpImage* picture = loadUserPicture(utf16Of(characters).data(), problem);
+    if (!picture) sayRainSettingLine("picture: " + problem + "; the embedded picture: " + settings.picture);
+    return picture;
+}
+
+}  // namespace
 
 bool startRainGraphics(ULONG_PTR* token) {
     GdiplusStartupInput input;
@@ -13,17 +43,21 @@ bool startRainGraphics(ULONG_PTR* token) {
 
 void endRainGraphics(ULONG_PTR token) { GdiplusShutdown(token); }
 
-bool openRainSession(RainSession& session, HWND window, ScreenSize client, int32_t scale) {
+bool openRainSession(RainSession& session, HWND window, ScreenSize client, const RainSettings& settings) {
     if (!startRainGraphics(&session.gdiplusToken)) return false;
     Rain& rain = session.rain;
-    rain.scale = scale;
-    setRainSizes(rain, client, rainLayerSize(client, scale));
+    rain.scale = settings.scale;
+    rain.look = lookOf(settings);
+    rain.look.picture = pictureOf(settings);
+    setRainSizes(rain, client, rainLayerSize(client, settings.scale));
     buildRain(rain, window);
     return true;
 }
 
 void closeRainSession(RainSession& session) {
     releaseRain(session.rain);
+    if (session.rain.look.picture) GdipDisposeImage(session.rain.look.picture);
     endRainGraphics(session.gdiplusToken);
     freeRainTables(session.rain);
+    session.rain.look = RainLook{};
 }

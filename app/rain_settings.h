@@ -1,25 +1,53 @@
 #pragma once
 // What a door of the rain other than the demo may choose (the screensaver's command line, the
-// Windows screensaver's registry and dialog, the wallpaper page's query string), and the one
-// place that checks it. The demo reads nothing and takes none of it.
+// Windows screensaver's registry and dialog, the wallpaper page's query string, the frame tool),
+// and the one place that checks it. The demo reads nothing and takes none of it.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "render/rain_colors.h"
+
 inline constexpr int32_t smallestRainScale = 1;
 inline constexpr int32_t largestRainScale = 8;
+inline constexpr size_t longestRainMessage = 256;  // characters
+inline constexpr size_t mostRainGlyphs = 256;
 
 // Each setting at its default.
 struct RainSettings {
     int32_t scale = 2;        // screen pixels per layer pixel, smallestRainScale to largestRainScale
     bool labelShown = false;  // the frame-rate label
     bool music = false;       // the module, where the sound library and the module lie beside the program
+    std::string picture{};    // a PNG or JPEG file (a full path) shown through the rain; "": the embedded picture
+    std::string message{};    // a line (UTF-8) shown through the rain in place of any picture; "": none
+    std::string module{};     // a module file (a full path) played in place of kv-deluge.it; "": that one
+    std::string glyphs{};     // the characters (UTF-8) that rain; "": the 56 half-width katakana
+    uint32_t color = defaultRainColor;  // the rain's colour, 0xRRGGBB
 };
 
-enum class RainSetting { Scale, Label, Music };
+enum class RainSetting { Scale, Label, Music, Picture, Message, Module, Glyphs, Color };
 
-// Reads one setting from the text a door holds for it: the scale as a whole number from 1 to 8,
-// the label and the music as 0 or 1, each written in one to three decimal digits. "" when the
-// setting took the value; otherwise one line saying what is wrong with the text ("not a number
-// from 1 to 8: 9"), and the setting keeps the value it had.
+// Reads one setting from the text a door holds for it:
+// - the scale as a whole number from 1 to 8, the label and the music as 0 or 1, each written in
+//   one to three decimal digits;
+// - the picture and the module as the name of a file that exists, kept as its full path ("":
+//   none); whether it is a picture, or a module the sound library plays, is judged when it is
+//   opened (openPictureSetting, the doors' music);
+// - the message as a line of UTF-8: control characters become spaces, and it is cut after
+//   longestRainMessage characters ("": none);
+// - the glyphs as 1 to mostRainGlyphs characters of UTF-8;
+// - the colour as RRGGBB in hexadecimal, with or without a leading '#'.
+// Characters that no installed font has (those beyond U+FFFF among them), and control characters
+// among the glyphs, are left out of the message and the glyphs.
+// Returns "" when the text was taken as it is; otherwise one line that names the setting and says
+// what was wrong ("glyphs: none given"), and the setting holds what was kept of the text, or its
+// default when nothing could be.
 std::string readRainSetting(RainSettings& settings, RainSetting setting, std::string_view text);
+
+// A colour as readRainSetting reads it: RRGGBB, in capitals.
+std::string colorText(uint32_t color);
+
+// Writes a line about the settings on stderr, after the program's name: where every door's lines
+// go (the saver's log, the frame tool's output, the page's status line).
+void sayRainSettingLine(const std::string& line);

@@ -2,9 +2,10 @@
 // daemon gives it (-root, -window-id) or into a window of its own, at a layer size that follows
 // the window's, and ends when told: SIGTERM or SIGINT, the window destroyed, or in its own window
 // a key or the close box. It asks nothing, changes neither the priority nor the pointer, and is
-// silent unless -music is given.
+// silent unless -music (or -module) is given.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/rain_door.h"
 #include "app/saver_options.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const SaverOptions& options = commandLine.options;
+    for (const std::string& notice : commandLine.notices) std::fprintf(stderr, "deluge-saver: %s\n", notice.c_str());
     if (options.help) {
         std::fputs(saverUsage, stdout);
         return 0;

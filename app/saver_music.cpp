@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/rain_settings.h"
 #include "platform/win32/win32.h"
 
 namespace {
@@ -25,14 +26,16 @@ bool candidateFolders(std::string folders[2]) {
 
 }  // namespace
 
-bool startSaverMusic(MusicPlayer& player) {
+bool startSaverMusic(MusicPlayer& player, const std::string& module) {
     std::string folders[2];
     if (!candidateFolders(folders)) return false;
     for (const std::string& folder : folders) {
         // The same test bindMusicLibrary makes, so that it finds the library and shows no box.
-        if (!musicFilesIn(folder.c_str()) || !SetCurrentDirectoryA(folder.c_str())) continue;
+        if (!musicFilesIn(folder.c_str(), module.empty()) || !SetCurrentDirectoryA(folder.c_str())) continue;
         bindMusicLibrary(player);
-        startMusic(player);
+        if (!startMusicWith(player, module.empty() ? nullptr : module.c_str()))
+            sayRainSettingLine(std::string("module: cannot be read, or not a module the sound library plays; ") +
+                               (player.song ? "kv-deluge.it plays instead" : "silent") + ": " + module);
         return true;
     }
     return false;

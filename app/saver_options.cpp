@@ -6,12 +6,18 @@
 
 const char saverUsage[] =
     "usage: deluge-saver [-root | -window-id ID | -window] [-fps] [-scale N] [-music]\n"
+    "                    [-picture FILE | -message TEXT] [-module FILE] [-glyphs TEXT] [-color RRGGBB]\n"
     "  -root          draw into the window named by XSCREENSAVER_WINDOW, else into the root window\n"
     "  -window-id ID  draw into the window ID (decimal, or hexadecimal after 0x)\n"
     "  -window        draw into a window of its own, titled \"The DELUGE\" (the default)\n"
     "  -fps           show the frame-rate label\n"
     "  -scale N       screen pixels per layer pixel, 1 to 8 (default 2)\n"
     "  -music         play the music when fmod.dll and kv-deluge.it are beside the program\n"
+    "  -picture FILE  show a PNG or JPEG picture through the rain in place of the embedded one\n"
+    "  -message TEXT  show a line of text through the rain in place of any picture (256 characters at most)\n"
+    "  -module FILE   play this module (MOD, XM, S3M, IT, ...) in place of kv-deluge.it; turns -music on\n"
+    "  -glyphs TEXT   the characters that rain, 1 to 256, in place of the half-width katakana\n"
+    "  -color RRGGBB  the rain's colour in hexadecimal, in place of green (00FF00)\n"
     "  -h, --help     show this text\n";
 
 namespace {
@@ -23,7 +29,25 @@ bool isOption(const char* argument, const char* name) {
     return std::strcmp(rest, name) == 0;
 }
 
-SaverCommandLine failure(std::string error) { return SaverCommandLine{false, SaverOptions{}, std::move(error)}; }
+SaverCommandLine failure(std::string error) { return SaverCommandLine{false, SaverOptions{}, std::move(error), {}}; }
+
+// The options of the rain's own settings, and what each needs.
+struct OwnSettingOption {
+    const char* name;
+    RainSetting setting;
+    const char* needs;
+};
+const OwnSettingOption ownSettingOptions[] = {{"picture", RainSetting::Picture, "a file"},
+                                              {"message", RainSetting::Message, "a text"},
+                                              {"module", RainSetting::Module, "a file"},
+                                              {"glyphs", RainSetting::Glyphs, "a text"},
+                                              {"color", RainSetting::Color, "a colour, RRGGBB"}};
+
+const OwnSettingOption* ownSettingOption(const char* argument) {
+    for (const OwnSettingOption& option : ownSettingOptions)
+        if (isOption(argument, option.name)) return &option;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -44,6 +68,7 @@ bool parseWindowId(const char* text, uint64_t* id) {
 
 SaverCommandLine parseSaverOptions(int argc, const char* const* argv) {
     SaverOptions options;
+    std::vector<std::string> notices;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (isOption(argument, "root")) options.target = SaverTarget::Root;
@@ -59,8 +84,13 @@ SaverCommandLine parseSaverOptions(int argc, const char* const* argv) {
             std::string error = readRainSetting(options.settings, RainSetting::Scale, argv[++i]);
             if (!error.empty()) return failure("option -scale: " + error);
         } else if (isOption(argument, "music")) options.settings.music = true;
-        else if (std::strcmp(argument, "-h") == 0 || isOption(argument, "help")) options.help = true;
+        else if (const OwnSettingOption* own = ownSettingOption(argument)) {
+            if (i + 1 >= argc) return failure(std::string("option -") + own->name + " needs " + own->needs);
+            std::string notice = readRainSetting(options.settings, own->setting, argv[++i]);
+            if (!notice.empty()) notices.push_back(notice);
+            if (own->setting == RainSetting::Module) options.settings.music = true;
+        } else if (std::strcmp(argument, "-h") == 0 || isOption(argument, "help")) options.help = true;
         else return failure(std::string("unknown option: ") + argument);
     }
-    return SaverCommandLine{true, options, std::string()};
+    return SaverCommandLine{true, options, std::string(), notices};
 }

@@ -2,6 +2,7 @@
 // The screensaver's command line.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/rain_settings.h"
 
@@ -14,17 +15,21 @@ enum class SaverTarget {
 struct SaverOptions {
     SaverTarget target = SaverTarget::OwnWindow;
     uint64_t windowId = 0;  // for SaverTarget::WindowId
-    RainSettings settings;  // -fps, -scale N, -music
+    RainSettings settings;  // -fps, -scale N, -music, -picture, -message, -module, -glyphs, -color
     bool help = false;      // -h, --help
 };
 
 struct SaverCommandLine {
     bool ok;
     SaverOptions options;
-    std::string error;  // for a bad command line: one line naming the option or value
+    std::string error;                 // for a bad command line: one line naming the option or value
+    std::vector<std::string> notices;  // a line for each of the own settings' values not taken as given
 };
 
 // Reads the options (each also with two dashes); a later target option replaces an earlier one.
+// A value of -picture, -message, -module, -glyphs or -color that cannot be taken leaves that
+// setting at its default with a notice, and the saver runs: a screensaver's settings may name a
+// file that has gone since. -module turns the music on.
 SaverCommandLine parseSaverOptions(int argc, const char* const* argv);
 
 // A window id in decimal or in hexadecimal after 0x; false for anything else, and for 0.

@@ -3,6 +3,8 @@
 // nothing) for the settings, which are kept in the registry. Over the screens it ends when the
 // user comes back, in the preview when its window goes away; neither shows a box.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "app/rain_door.h"
 #include "app/scr_command_line.h"
@@ -16,16 +18,33 @@ namespace {
 // The preview is a small picture of the rain (about 152 × 112): drawn at its own size.
 constexpr int32_t previewScale = 1;
 
+// The stored settings; what cannot be taken as stored is said on stderr (which no one reads under
+// Windows: the screensaver shows no box) and reads as its default.
 RainSettings storedSettings() {
-    return settingsFromStored(readUserNumber(scrSettingsKey, scrScaleValue),
-                              readUserNumber(scrSettingsKey, scrMusicValue),
-                              readUserNumber(scrSettingsKey, scrFrameRateValue));
+    StoredSettings stored;
+    stored.scale = readUserNumber(scrSettingsKey, scrScaleValue);
+    stored.music = readUserNumber(scrSettingsKey, scrMusicValue);
+    stored.frameRate = readUserNumber(scrSettingsKey, scrFrameRateValue);
+    stored.picture = readUserText(scrSettingsKey, scrPictureValue);
+    stored.message = readUserText(scrSettingsKey, scrMessageValue);
+    stored.module = readUserText(scrSettingsKey, scrModuleValue);
+    stored.glyphs = readUserText(scrSettingsKey, scrGlyphsValue);
+    stored.color = readUserText(scrSettingsKey, scrColorValue);
+    std::vector<std::string> lines;
+    RainSettings settings = settingsFromStored(stored, &lines);
+    for (const std::string& line : lines) sayRainSettingLine(line);
+    return settings;
 }
 
 void storeSettings(const RainSettings& settings) {
     writeUserNumber(scrSettingsKey, scrScaleValue, uint32_t(settings.scale));
     writeUserNumber(scrSettingsKey, scrMusicValue, settings.music ? 1 : 0);
     writeUserNumber(scrSettingsKey, scrFrameRateValue, settings.labelShown ? 1 : 0);
+    writeUserText(scrSettingsKey, scrPictureValue, settings.picture);
+    writeUserText(scrSettingsKey, scrMessageValue, settings.message);
+    writeUserText(scrSettingsKey, scrModuleValue, settings.module);
+    writeUserText(scrSettingsKey, scrGlyphsValue, settings.glyphs);
+    writeUserText(scrSettingsKey, scrColorValue, colorText(settings.color));
 }
 
 [[noreturn]] void coverScreens() {
@@ -37,10 +56,12 @@ void storeSettings(const RainSettings& settings) {
 }
 
 [[noreturn]] void preview(uint32_t parent) {
-    RainSettings stored = storedSettings();
+    RainSettings settings = storedSettings();
     if (!windowAttach(parent)) windowEnd(0);
-    // The preview is silent.
-    runRainDoor(RainSettings{.scale = previewScale, .labelShown = stored.labelShown});
+    // The preview looks as the rain will, small and silent.
+    settings.scale = previewScale;
+    settings.music = false;
+    runRainDoor(settings);
 }
 
 void changeSettings(uint32_t owner) {

@@ -1,6 +1,9 @@
 #pragma once
-// The Windows screensaver's settings as they are kept: three numbers under
-// HKEY_CURRENT_USER\Software\The DELUGE, which the settings dialog writes and /s and /p read.
+// The Windows screensaver's settings as they are kept under HKEY_CURRENT_USER\Software\The DELUGE:
+// three numbers and five texts, which the settings dialog writes and /s and /p read.
+#include <string>
+#include <vector>
+
 #include "app/rain_settings.h"
 #include "platform/win32/user_settings.h"
 
@@ -9,7 +12,20 @@ extern const char scrSettingsKey[];
 extern const char scrScaleValue[];      // the scale, 1 to 8
 extern const char scrMusicValue[];      // 1: the music plays, 0: silent
 extern const char scrFrameRateValue[];  // 1: the frame-rate label shows, 0: none
+// The rain's own settings as texts (REG_SZ); an empty one stands for the default.
+extern const char scrPictureValue[];  // a picture file's full path
+extern const char scrMessageValue[];  // a line of text
+extern const char scrModuleValue[];   // a module file's full path
+extern const char scrGlyphsValue[];   // the characters that rain
+extern const char scrColorValue[];    // RRGGBB
 
-// The settings from the stored values: each that is missing, not a number or out of its range
-// reads as its default.
-RainSettings settingsFromStored(StoredNumber scale, StoredNumber music, StoredNumber frameRate);
+// What was found under the key.
+struct StoredSettings {
+    StoredNumber scale{false, 0}, music{false, 0}, frameRate{false, 0};
+    StoredText picture{false, {}}, message{false, {}}, module{false, {}}, glyphs{false, {}}, color{false, {}};
+};
+
+// The settings from the stored values: each that is missing, empty, not of its kind or out of its
+// range reads as its default; `lines`, when given, gets the line the check says of each that is
+// not taken as stored.
+RainSettings settingsFromStored(const StoredSettings& stored, std::vector<std::string>* lines = nullptr);

@@ -59,7 +59,7 @@ void startRain(const DisplayMode& mode, int32_t scale) {
                0);
     offscreenSetDisplaySharesMemory(true);
     auto start = std::chrono::steady_clock::now();
-    if (!openRainSession(session, windowNativeHandle(), mode.window, scale)) {
+    if (!openRainSession(session, windowNativeHandle(), mode.window, RainSettings{.scale = scale})) {
         std::fputs("deluge_bench: GDI+ did not start\n", stderr);
         std::exit(1);
     }
@@ -183,7 +183,7 @@ void memoryFloor(benchmark::State& state) {
 // A fresh atlas each time; the old bitmaps are disposed of outside the timing.
 void glyphAtlasBuild(benchmark::State& state) {
     for (auto _ : state) {
-        buildGlyphAtlas(rain.atlas);
+        buildGlyphAtlas(rain.atlas, rain.look.glyphs);
         state.PauseTiming();
         for (uint16_t glyph = 0; glyph <= glyphCount; ++glyph)
             for (unsigned variant = 0; variant < glyphVariantCount; ++variant)

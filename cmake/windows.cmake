@@ -19,7 +19,7 @@ add_library(deluge_platform_win32 STATIC
   platform/win32/saver_settings_dialog.cpp
   platform/win32/user_settings_win32.cpp)
 deluge_target_options(deluge_platform_win32)
-target_link_libraries(deluge_platform_win32 PUBLIC user32 gdi32 gdiplus ole32 kernel32 winmm advapi32)
+target_link_libraries(deluge_platform_win32 PUBLIC user32 gdi32 gdiplus ole32 kernel32 winmm advapi32 comdlg32)
 
 # The icon and version resource of a program: windows_resources(VARIABLE NAME FILE DESCRIPTION)
 # writes them for the program FILE and sets VARIABLE to the resource script.

@@ -45,9 +45,10 @@ bool allEntryPointsFound(const MusicPlayer& p) {
 
 }  // namespace
 
-bool musicFilesIn(const char* folder) {
+bool musicFilesIn(const char* folder, bool moduleNeeded) {
     std::string prefix = std::string(folder) + "/";
-    return fileCanBeRead((prefix + libraryFile).c_str()) && fileCanBeRead((prefix + moduleFile).c_str());
+    return fileCanBeRead((prefix + libraryFile).c_str()) &&
+           (!moduleNeeded || fileCanBeRead((prefix + moduleFile).c_str()));
 }
 
 void bindMusicLibrary(MusicPlayer& p) {
@@ -66,21 +67,28 @@ void bindMusicLibrary(MusicPlayer& p) {
     p.soundClose = entryPoint<SoundCloseProc>(p.library, "_FSOUND_Close@0");
 }
 
-void startMusic(MusicPlayer& p) {
+void startMusic(MusicPlayer& p) { startMusicWith(p, nullptr); }
+
+bool startMusicWith(MusicPlayer& p, const char* module) {
     p.musicStarted = 0;
     p.song = nullptr;
     // A library that cannot be loaded, or lacks any of the seven, stays unused: music that
     // could start but not be freed or closed would outlive the run.
-    if (!allEntryPointsFound(p)) return;
-    if (!fileCanBeRead(moduleFile)) return;
+    if (!allEntryPointsFound(p)) return true;
+    const bool chosenReadable = module && fileCanBeRead(module);
+    if (!chosenReadable && !fileCanBeRead(moduleFile)) return !module;
     // Only the low byte of the answer counts.
-    if ((p.soundInit(mixRate, softwareChannels, initFlags) & 0xFF) == 0) return;
-    // The song is not tested: the library takes a null song in every call and does nothing.
-    p.song = p.loadSong(moduleFile);
+    if ((p.soundInit(mixRate, softwareChannels, initFlags) & 0xFF) == 0) return true;
+    if (chosenReadable) p.song = p.loadSong(module);
+    const bool chosenPlays = p.song != nullptr;
+    // kv-deluge.it's song is not tested: the library takes a null song in every call and does
+    // nothing.
+    if (!chosenPlays) p.song = p.loadSong(moduleFile);
     p.setMasterVolume(p.song, songVolume);
     p.setLooping(p.song, loopingOn);
     p.playSong(p.song);
     p.musicStarted = -1;
+    return chosenPlays || !module;
 }
 
 void stopMusic(MusicPlayer& p) {

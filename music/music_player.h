@@ -35,12 +35,19 @@ struct MusicPlayer {
 // file it shows "Cannot find fmod.dll!" and ends the process with status 0.
 void bindMusicLibrary(MusicPlayer& player);
 
-// Whether `folder` holds a sound library file that bindMusicLibrary can read and a module file
-// that startMusic can: what a program that must never show a box checks before it binds.
-bool musicFilesIn(const char* folder);
+// Whether `folder` holds a sound library file that bindMusicLibrary can read and, when
+// `moduleNeeded`, a module file that startMusic can: what a program that must never show a box
+// checks before it binds.
+bool musicFilesIn(const char* folder, bool moduleNeeded = true);
 
 // Opens the sound output and plays the module, looping, when the module file is there.
 void startMusic(MusicPlayer& player);
+
+// As startMusic, for the doors that let the user choose the module: `module` (a path; null for
+// none) plays in place of kv-deluge.it when the sound library takes it. False when it was given
+// and could not be played, because it cannot be read or the library refuses it (its song is
+// null): kv-deluge.it plays in its place then, where it can.
+bool startMusicWith(MusicPlayer& player, const char* module);
 
 // Frees the song and closes the sound output, when music was started.
 void stopMusic(MusicPlayer& player);

@@ -30,12 +30,16 @@ GpImage* loadEmbeddedPicture() {
 
 void buildPictureLayer(RenderSurfaces& surfaces) { buildPictureLayerFrom(surfaces, loadEmbeddedPicture()); }
 
-void buildPictureLayerFrom(RenderSurfaces& surfaces, GpImage* picture) {
-    const ColorMatrix transform = pictureColorTransform();
+GpImageAttributes* colorTransformAttributes(const ColorMatrix& transform) {
     GpImageAttributes* attributes = nullptr;
     GdipCreateImageAttributes(&attributes);
     GdipSetImageAttributesColorMatrix(attributes, ColorAdjustTypeDefault, TRUE, &transform, nullptr,
                                       ColorMatrixFlagsDefault);
+    return attributes;
+}
+
+void buildPictureLayerFrom(RenderSurfaces& surfaces, GpImage* picture) {
+    GpImageAttributes* attributes = colorTransformAttributes(pictureColorTransform());
     RenderLayer& layer = surfaces.PictureLayer;
     createLayer(surfaces, layer);
     const LayerSize size = surfaces.RenderSize;

@@ -18,6 +18,10 @@ void buildPictureLayer(RenderSurfaces& surfaces);
 // of the picture. A null picture leaves the layer all 0.
 void buildPictureLayerFrom(RenderSurfaces& surfaces, GpImage* picture);
 
+// Image attributes that draw through `transform` (for every colour kind, no grey-scale transform);
+// the caller disposes of them.
+GpImageAttributes* colorTransformAttributes(const ColorMatrix& transform);
+
 // A GDI+ image of the picture file in `bytes`, or null when the bytes are not a picture GDI+
 // reads. The bytes are copied into the process's one global memory block for pictures, kept
 // until the process ends and reused by the next call: the image must be disposed of before the

@@ -5,11 +5,7 @@
 namespace {
 
 constexpr WCHAR firstGlyph = 0xFF66;  // HALFWIDTH KATAKANA LETTER WO; the last is U+FF9D, N
-constexpr ARGB headColor = 0xE8E8FFE8;
 constexpr ARGB highlightColor = 0xF0FFD0D0;
-constexpr ARGB trailEdgeColor = 0x1000FF00;    // nearly transparent green at the cell's sides
-constexpr ARGB trailCentreColor = 0xE0A0FFA0;  // light green along its centre line
-const WCHAR familyName[] = {'T', 'i', 'm', 'e', 's', ' ', 'N', 'e', 'w', ' ', 'R', 'o', 'm', 'a', 'n', 0};
 
 GpFont* fontFor(const GlyphAtlas& atlas, GlyphVariant variant) {
     return variant == Trail ? atlas.largeGlyphFont : atlas.smallGlyphFont;
@@ -22,33 +18,38 @@ GpBrush* brushFor(const GlyphAtlas& atlas, GlyphVariant variant) {
 
 }  // namespace
 
+const WCHAR glyphFamilyName[] = {'T', 'i', 'm', 'e', 's', ' ', 'N', 'e', 'w', ' ', 'R', 'o', 'm', 'a', 'n', 0};
+
 void initGlyphRectangles(GlyphAtlas& atlas) {
     atlas.layoutRect = RectF{0.0f, 0.0f, float(cellWidth), float(cellHeight)};
     atlas.gradientRect = RectF{0.0f, 0.0f, float(cellWidth), float(cellHeight)};
 }
 
-void createGlyphResources(GlyphAtlas& atlas) {
+void createGlyphResources(GlyphAtlas& atlas, uint32_t rainColor) {
+    const RainColors colors = rainColorsFor(rainColor);
     GdipCreateStringFormat(0, 0, &atlas.glyphFormat);
-    GdipCreateFontFamilyFromName(familyName, nullptr, &atlas.glyphFamily);
+    GdipCreateFontFamilyFromName(glyphFamilyName, nullptr, &atlas.glyphFamily);
     GdipCreateFont(atlas.glyphFamily, glyphFontSize, FontStyleBold, UnitPoint, &atlas.smallGlyphFont);
     GdipCreateFont(atlas.glyphFamily, float(cellWidth), FontStyleBold, UnitPoint, &atlas.largeGlyphFont);
     GdipSetStringFormatAlign(atlas.glyphFormat, StringAlignmentCenter);
     GdipSetStringFormatLineAlign(atlas.glyphFormat, StringAlignmentCenter);
     GdipCreateSolidFill(fadeColor, &atlas.fadeBrush);
-    GdipCreateSolidFill(headColor, &atlas.headBrush);
-    GdipCreateLineBrushFromRectWithAngle(&atlas.gradientRect, trailEdgeColor, trailCentreColor, 0.0f, FALSE,
+    GdipCreateSolidFill(colors.head, &atlas.headBrush);
+    GdipCreateLineBrushFromRectWithAngle(&atlas.gradientRect, colors.trailEdge, colors.trailCentre, 0.0f, FALSE,
                                          WrapModeTileFlipX, &atlas.trailBrush);
     GdipSetLineSigmaBlend(atlas.trailBrush, 0.5f, 1.0f);
     GdipSetLineGammaCorrection(atlas.trailBrush, TRUE);
-    GdipCreateHatchBrush(HatchStyle25Percent, hatchForeground, hatchBackground, &atlas.hatchBrush);
+    GdipCreateHatchBrush(HatchStyle25Percent, colors.hatchForeground, hatchBackground, &atlas.hatchBrush);
     GdipCreateSolidFill(highlightColor, &atlas.highlightBrush);
 }
 
-void buildGlyphAtlas(GlyphAtlas& atlas) {
-    atlas.glyphText.assign(size_t(glyphCount + 1) * 2, 0);
-    for (uint16_t i = 0; i <= glyphCount; ++i) atlas.glyphText[i * 2] = WCHAR(firstGlyph + i);
-    atlas.bitmaps.assign(size_t(glyphCount + 1) * glyphVariantCount, nullptr);
-    for (uint16_t i = 0; i <= glyphCount; ++i) {
+void buildGlyphAtlas(GlyphAtlas& atlas, const std::vector<WCHAR>& glyphs) {
+    const size_t count = glyphs.empty() ? size_t(glyphCount) + 1 : std::min<size_t>(glyphs.size(), 65536);
+    atlas.highestGlyph = uint16_t(count - 1);
+    atlas.glyphText.assign(count * 2, 0);
+    for (size_t i = 0; i < count; ++i) atlas.glyphText[i * 2] = glyphs.empty() ? WCHAR(firstGlyph + i) : glyphs[i];
+    atlas.bitmaps.assign(count * glyphVariantCount, nullptr);
+    for (size_t i = 0; i < count; ++i) {
         for (GlyphVariant variant : {Trail, Head, Highlight}) {
             GpBitmap*& bitmap = atlas.bitmaps[i * glyphVariantCount + variant];
             GdipCreateBitmapFromScan0(cellWidth, cellHeight, 0, PixelFormat32bppARGB, nullptr, &bitmap);

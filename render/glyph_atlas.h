@@ -1,10 +1,12 @@
 #pragma once
-// The glyph atlas: the 56 half-width katakana U+FF66 to U+FF9D, each pre-rendered at start-up
-// in three 12 × 12 ARGB variants, and the drawing resources that render them.
+// The glyph atlas: the 56 half-width katakana U+FF66 to U+FF9D (or the characters a door chose),
+// each pre-rendered at start-up in three 12 × 12 ARGB variants, and the drawing resources that
+// render them, in the rain's colour.
 #include <cstdint>
 #include <vector>
 
 #include "platform/gdiplus/gdiplus.h"
+#include "render/rain_colors.h"
 
 enum GlyphVariant : uint8_t { Trail = 0, Head = 1, Highlight = 2 };
 
@@ -14,15 +16,18 @@ constexpr double cellSizeFactor = 1.6666;  // 7.5 × 1.6666 = 12.4995: the cell 
 constexpr uint16_t cellWidth = 12;
 constexpr uint16_t cellHeight = 12;
 static_assert(glyphFontSize * cellSizeFactor > cellWidth - 0.5 && glyphFontSize * cellSizeFactor < cellWidth + 0.5);
-constexpr uint16_t glyphCount = 55;  // stored as the highest glyph index: 56 glyphs
+constexpr uint16_t glyphCount = 55;  // the katakana, stored as the highest glyph index: 56 glyphs
 constexpr unsigned glyphVariantCount = 3;
 
 // The composition's brushes, made and deleted with the glyph brushes. Black at alpha 13: every
 // frame the trails keep 242/255 of their brightness. The hatch: a quarter of the pixels dark green
 // at alpha 240, the others opaque black.
 constexpr ARGB fadeColor = 0x0D000000;
-constexpr ARGB hatchForeground = 0xF0003800;
+constexpr ARGB hatchForeground = rainColorsFor(defaultRainColor).hatchForeground;
 constexpr ARGB hatchBackground = 0xFF000000;
+
+// The family every glyph is drawn in ("Times New Roman"), characters it lacks from other faces.
+extern const WCHAR glyphFamilyName[];
 
 // The glyph bitmaps and what renders them, and the composition's two brushes.
 struct GlyphAtlas {
@@ -37,19 +42,21 @@ struct GlyphAtlas {
     GpLineGradient* trailBrush = nullptr;
     GpHatch* hatchBrush = nullptr;
     GpSolidFill* highlightBrush = nullptr;
-    std::vector<WCHAR> glyphText;    // one zero-terminated UTF-16 glyph per entry
-    std::vector<GpBitmap*> bitmaps;  // [glyph][variant]
+    std::vector<WCHAR> glyphText;        // one zero-terminated UTF-16 glyph per entry
+    std::vector<GpBitmap*> bitmaps;      // [glyph][variant]
+    uint16_t highestGlyph = glyphCount;  // the highest glyph index: one less than the glyphs
 };
 
 // The layout and gradient rectangles, (0, 0, cellWidth, cellHeight).
 void initGlyphRectangles(GlyphAtlas& atlas);
 
 // Creates the string format, font family, two fonts and the glyph brushes, with the
-// composition's fade and hatch brushes among them.
-void createGlyphResources(GlyphAtlas& atlas);
+// composition's fade and hatch brushes among them, in the colours of `rainColor` (RRGGBB).
+void createGlyphResources(GlyphAtlas& atlas, uint32_t rainColor);
 
-// Renders the 168 glyph bitmaps.
-void buildGlyphAtlas(GlyphAtlas& atlas);
+// Renders the three bitmaps of each glyph: the characters of `glyphs` (UTF-16, one unit each, at
+// most 65536), or the 56 katakana when it is empty.
+void buildGlyphAtlas(GlyphAtlas& atlas, const std::vector<WCHAR>& glyphs);
 
 // The bitmap of a glyph in a variant; null when it could not be made.
 GpBitmap* glyphBitmap(const GlyphAtlas& atlas, uint16_t glyph, GlyphVariant variant);

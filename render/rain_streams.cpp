@@ -61,7 +61,7 @@ void updateStreams(RainStreams& streams, const GlyphAtlas& atlas, const RenderSu
             drawGlyph(surfaces.TrailLayer, glyphBitmap(atlas, streams.currentGlyph, variant), s);
             s.lastStampY = nearest(s.y);
         }
-        streams.currentGlyph = static_cast<uint16_t>(nearest(randomUnit(streams.random) * glyphCount));
+        streams.currentGlyph = static_cast<uint16_t>(nearest(randomUnit(streams.random) * atlas.highestGlyph));
         drawGlyph(surfaces.FrameLayer, glyphBitmap(atlas, streams.currentGlyph, Trail), s);
         drawGlyph(surfaces.FrameLayer, glyphBitmap(atlas, streams.currentGlyph, Head), s);
         s.y = static_cast<float>(double(s.y) + s.speed);

@@ -184,7 +184,7 @@ std::vector<uint8_t> pngWithSize(std::vector<uint8_t> file, uint32_t width, uint
 }
 
 // One rule for both formats: at most 16384 pixels a side and 256 MiB as ARGB, refused from the
-// header alone (a refusal is OutOfMemory, where a file whose data then falls short fails to decode).
+// header alone (a refusal is ValueOverflow, where a file whose data then falls short fails to decode).
 TEST_F(JpegDecodeTest, OneSizeRuleForEveryFormatRefusesBeforeDecoding) {
     const std::vector<uint8_t> jpeg = encodeJpeg(std::vector<uint8_t>(64 * 64 * 3, 0x80), 64, 64, {});
     const std::vector<uint8_t> png = encodePng(std::vector<RgbaPixel>(64 * 64, {0x80, 0x80, 0x80, 0xFF}), 64, 64);
@@ -199,7 +199,7 @@ TEST_F(JpegDecodeTest, OneSizeRuleForEveryFormatRefusesBeforeDecoding) {
             GpStatus status =
                 decode(isJpeg ? jpegWithSize(jpeg, c.width, c.height) : pngWithSize(png, c.width, c.height), &bitmap);
             EXPECT_EQ(bitmap, nullptr);
-            EXPECT_EQ(status == OutOfMemory, !c.allowed)
+            EXPECT_EQ(status == ValueOverflow, !c.allowed)
                 << (isJpeg ? "JPEG " : "PNG ") << c.width << "x" << c.height << ": status " << status;
         }
     }

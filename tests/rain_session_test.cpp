@@ -36,7 +36,7 @@ TEST(RainSession, ReshapeBuildsTheRainAnewAndDrawsOn) {
     const size_t misuseBefore = liveObjectReport().misuse.size();
     ASSERT_TRUE(windowOpen(1024, 768, 32, 1, 0, 0));
     RainSession session;
-    ASSERT_TRUE(openRainSession(session, windowNativeHandle(), {1024, 768}, 2));
+    ASSERT_TRUE(openRainSession(session, windowNativeHandle(), {1024, 768}, RainSettings{.scale = 2}));
     Rain& rain = session.rain;
     EXPECT_EQ(rain.surfaces.RenderSize.width, 512);
     EXPECT_EQ(rain.surfaces.RenderSize.height, 384);

@@ -1,13 +1,18 @@
-// The one check of what a door of the rain may choose: each setting from the text a door holds.
+// The one check of what a door of the rain may choose: each setting from the text a door holds,
+// and the strict reading of UTF-8 it rests on.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/rain_settings.h"
+#include "app/unicode_text.h"
 
 namespace {
 
-// Good text sets the setting; bad text leaves it as it was and says what is wrong in one line
-// that shows the text.
-TEST(RainSettings, ReadFromTextOrKeptWithAnError) {
+// Good text sets the setting; bad text gives its default and a line that says what is wrong and
+// shows the text.
+TEST(RainSettings, NumbersAndSwitchesReadFromTextOrTheirDefaults) {
     struct Case {
         RainSetting setting;
         const char* text;
@@ -26,7 +31,7 @@ TEST(RainSettings, ReadFromTextOrKeptWithAnError) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.setting) << " \"" << c.text << "\"");
-        RainSettings settings;
+        RainSettings settings{.scale = 5, .labelShown = true, .music = true};
         std::string error = readRainSetting(settings, c.setting, c.text);
         EXPECT_EQ(error.empty(), c.taken) << error;
         if (!c.taken) {
@@ -38,6 +43,152 @@ TEST(RainSettings, ReadFromTextOrKeptWithAnError) {
                                                           : settings.music;
         EXPECT_EQ(value, c.value);
     }
+}
+
+std::string repeated(const std::string& text, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// The picture and the module, the message, the glyphs and the colour: what each takes, and for
+// every bad text the one line that names the setting and says what was wrong, and what the
+// setting holds then (its default, or what was kept of the text).
+TEST(RainSettings, OwnSettingsTakenKeptInPartOrTheirDefaultsWithALine) {
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "rain-settings";
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "file.png").string();
+    std::ofstream(file) << "bytes";
+    const std::string folderName = folder.string();
+    const std::string missing = (folder / "missing.png").string();
+    const std::string u0378 = "\xCD\xB8";                     // unassigned: no font has it
+    const std::string smile = "\xF0\x9F\x98\x80";             // U+1F600, beyond U+FFFF
+    const std::string katakana = "\xEF\xBE\x8C\xEF\xBD\xB1";  // ﾌｱ
+    struct Case {
+        RainSetting setting;
+        std::string text;
+        std::string said;   // "" when taken as it is; else a part of the line
+        std::string value;  // the setting afterwards
+    };
+    const Case cases[] = {
+        {RainSetting::Picture, file, "", file},
+        {RainSetting::Picture, "", "", ""},
+        {RainSetting::Picture, missing, "picture: no such file: " + missing, ""},
+        {RainSetting::Picture, folderName, "picture: a folder, not a file: " + folderName, ""},
+        {RainSetting::Picture, "\xFF.png", "picture: not a file name in UTF-8", ""},
+        {RainSetting::Picture, file + std::string(1, '\0') + "x", "picture: not a file name: " + file + "?x", ""},
+        {RainSetting::Module, file, "", file},
+        {RainSetting::Module, missing, "module: no such file: " + missing, ""},
+        {RainSetting::Module, folderName, "module: a folder, not a file", ""},
+        {RainSetting::Message, "Hello, world", "", "Hello, world"},
+        {RainSetting::Message, "two\nlines\tand a tab", "", "two lines and a tab"},
+        {RainSetting::Message, "", "", ""},
+        {RainSetting::Message, repeated("x", 256), "", repeated("x", 256)},
+        {RainSetting::Message, repeated(katakana, 150), "message: longer than 256 characters, cut after the 256th",
+         repeated(katakana, 128)},
+        {RainSetting::Message, "A" + u0378 + "B" + smile + u0378,
+         "message: no installed font has \xCD\xB8 (U+0378), \xF0\x9F\x98\x80 (U+1F600), left out", "AB"},
+        {RainSetting::Message, "caf\xC3", "message: not UTF-8 text", ""},
+        {RainSetting::Glyphs, "01", "", "01"},
+        {RainSetting::Glyphs, katakana + "+", "", katakana + "+"},
+        {RainSetting::Glyphs, repeated("a", 256), "", repeated("a", 256)},
+        {RainSetting::Glyphs, "", "glyphs: none given; the katakana rain", ""},
+        {RainSetting::Glyphs, repeated("a", 257), "glyphs: 257 characters, more than 256; the katakana rain", ""},
+        {RainSetting::Glyphs, "0" + u0378 + "1\t", "glyphs: no installed font has \xCD\xB8 (U+0378), U+0009, left out",
+         "01"},
+        {RainSetting::Glyphs, smile + u0378, "; the katakana rain", ""},
+        {RainSetting::Glyphs, "\xE0\x80\xB0", "glyphs: not UTF-8 text; the katakana rain", ""},
+        {RainSetting::Color, "FF8040", "", "ff8040"},
+        {RainSetting::Color, "#0080ff", "", "0080ff"},
+        {RainSetting::Color, "", "color: not RRGGBB in hexadecimal", "00ff00"},
+        {RainSetting::Color, "GG0000", "color: not RRGGBB in hexadecimal (such as 00FF00); the green rain: GG0000",
+         "00ff00"},
+        {RainSetting::Color, "12345", "color: not RRGGBB", "00ff00"},
+        {RainSetting::Color, "1234567", "color: not RRGGBB", "00ff00"},
+        {RainSetting::Color, "#", "color: not RRGGBB", "00ff00"},
+        {RainSetting::Color, "ff 000", "color: not RRGGBB", "00ff00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.setting) << " \"" << c.text.substr(0, 40) << "\"");
+        // Every setting set to something else before, so that a default shows.
+        RainSettings settings{.picture = file, .message = "old", .module = file, .glyphs = "old", .color = 0x123456};
+        std::string line = readRainSetting(settings, c.setting, c.text);
+        if (c.said.empty()) EXPECT_EQ(line, "");
+        else EXPECT_NE(line.find(c.said), std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        char color[8];
+        std::snprintf(color, sizeof color, "%06x", unsigned(settings.color));
+        std::string value = c.setting == RainSetting::Picture   ? settings.picture
+                            : c.setting == RainSetting::Module  ? settings.module
+                            : c.setting == RainSetting::Message ? settings.message
+                            : c.setting == RainSetting::Glyphs  ? settings.glyphs
+                                                                : std::string(color);
+        EXPECT_EQ(value, c.value);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// A file named from another folder is kept as its full path, so that it is still found when a
+// door moves to the folder of its sound library.
+TEST(RainSettings, FilesAreKeptAsFullPaths) {
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "rain-settings-relative";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "song.mod") << "bytes";
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    RainSettings settings;
+    EXPECT_EQ(readRainSetting(settings, RainSetting::Module, "song.mod"), "");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(settings.module, (folder / "song.mod").string());
+    std::filesystem::remove_all(folder);
+}
+
+// UTF-8 is read strictly, so that no malformed byte reaches the glyphs, the message or a file
+// name: every malformed sequence is refused, and every well-formed one read whole.
+TEST(UnicodeText, Utf8IsReadStrictly) {
+    struct Case {
+        const char* bytes;
+        std::u32string characters;  // empty with `malformed`
+        bool malformed;
+    };
+    const Case cases[] = {
+        {"", U"", false},
+        {"ASCII ~", U"ASCII ~", false},
+        {"\xC2\xA0\xDF\xBF", U"\u00A0\u07FF", false},
+        {"\xE0\xA0\x80\xEF\xBD\xA6\xEF\xBF\xBF", U"\u0800\uFF66\uFFFF", false},
+        {"\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", U"\U00010000\U0010FFFF", false},
+        {"\x80", U"", true},              // a continuation byte alone
+        {"a\xBF", U"", true},             // the same after a character
+        {"\xC0\x80", U"", true},          // NUL written long
+        {"\xC1\xBF", U"", true},          // '\x7F' written long
+        {"\xE0\x80\xAF", U"", true},      // '/' written long
+        {"\xF0\x8F\xBF\xBF", U"", true},  // U+FFFF written long
+        {"\xED\xA0\x80", U"", true},      // a surrogate
+        {"\xED\xBF\xBF", U"", true},      // another
+        {"\xF4\x90\x80\x80", U"", true},  // above U+10FFFF
+        {"\xF5\x80\x80\x80", U"", true},  // a byte that starts nothing
+        {"\xFF", U"", true},              // another
+        {"\xE3\x81", U"", true},          // cut short at the end
+        {"\xE3\x81"
+         "a",
+         U"", true},                  // cut short before a character
+        {"\xF0\x9F\x98", U"", true},  // four bytes cut at three
+        {"\xC3\x28", U"", true},      // a lead byte before ASCII
+    };
+    for (const Case& c : cases) {
+        std::u32string characters = U"stale";
+        bool read = decodeUtf8(c.bytes, characters);
+        EXPECT_EQ(read, !c.malformed) << testing::PrintToString(std::string(c.bytes));
+        if (read) {
+            EXPECT_EQ(characters, c.characters);
+            EXPECT_EQ(encodeUtf8(characters), c.bytes);
+            EXPECT_EQ(charactersOf(utf16Of(characters).data()), characters);
+        }
+    }
+    // UTF-16 with a surrogate half alone: the replacement character in its place.
+    const WCHAR lone[] = {'a', 0xD800, 'b', 0xDC00, 0};
+    EXPECT_EQ(charactersOf(lone), U"a\uFFFDb\uFFFD");
+    EXPECT_EQ(utf16Of(U"\U0001F600"), (std::vector<WCHAR>{0xD83D, 0xDE00, 0}));
 }
 
 }  // namespace

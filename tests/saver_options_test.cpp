@@ -47,6 +47,34 @@ TEST(SaverOptions, GoodCommandLines) {
     EXPECT_TRUE(parse({"--help"}).options.help);
 }
 
+// The rain's own settings, through the one check: good values taken, bad ones a notice each and
+// their defaults, the saver still running; -module turns the music on, even when its file is
+// gone (the default module then plays).
+TEST(SaverOptions, OwnSettingsTakenOrNoticed) {
+    SaverCommandLine line = parse({"-root", "-message", "Hello", "--glyphs", "01", "-color", "#FF8040", "-fps"});
+    ASSERT_TRUE(line.ok) << line.error;
+    const RainSettings& settings = line.options.settings;
+    EXPECT_EQ(settings.message, "Hello");
+    EXPECT_EQ(settings.glyphs, "01");
+    EXPECT_EQ(settings.color, 0xFF8040u);
+    EXPECT_TRUE(settings.labelShown);
+    EXPECT_FALSE(settings.music);
+    EXPECT_TRUE(line.notices.empty());
+
+    line = parse({"-glyphs", "", "-color", "green", "-module", "/nonexistent/song.xm", "-picture", "/nonexistent.png"});
+    ASSERT_TRUE(line.ok) << line.error;
+    EXPECT_EQ(line.options.settings.glyphs, "");
+    EXPECT_EQ(line.options.settings.color, defaultRainColor);
+    EXPECT_EQ(line.options.settings.module, "");
+    EXPECT_EQ(line.options.settings.picture, "");
+    EXPECT_TRUE(line.options.settings.music);
+    ASSERT_EQ(line.notices.size(), 4u);
+    EXPECT_EQ(line.notices[0].rfind("glyphs: ", 0), 0u) << line.notices[0];
+    EXPECT_EQ(line.notices[1].rfind("color: ", 0), 0u) << line.notices[1];
+    EXPECT_NE(line.notices[2].find("module: no such file: /nonexistent/song.xm"), std::string::npos);
+    EXPECT_NE(line.notices[3].find("picture: no such file: /nonexistent.png"), std::string::npos);
+}
+
 // Every bad command line is refused with a line that names what was wrong.
 TEST(SaverOptions, BadCommandLinesNameTheirFault) {
     struct Case {
@@ -70,6 +98,11 @@ TEST(SaverOptions, BadCommandLinesNameTheirFault) {
         {{"-window-id", "0x20000000"}, "0x20000000"},
         {{"-window-id", "99999999999999999999999"}, "99999999999999999999999"},
         {{"-fps=1"}, "-fps=1"},
+        {{"-picture"}, "-picture"},
+        {{"-root", "--message"}, "-message"},
+        {{"-module"}, "-module"},
+        {{"-glyphs"}, "-glyphs"},
+        {{"-color"}, "-color"},
     };
     for (const Case& c : cases) {
         SaverCommandLine line = parse(c.arguments);

@@ -2,6 +2,12 @@
 // offscreen window back-end with simulated time, and writes frames as PNG files. It runs in
 // its own folder, beside the demo's sound library and module, with SDL's silent audio driver.
 //
+// With any of --picture FILE, --message TEXT, --module FILE, --glyphs TEXT and --color RRGGBB it
+// runs the rain as the other doors do, with those settings (app/rain_door.h), in place of the
+// demo: in an 800 × 500 window at scale 1, or with --desktop in a window of the desktop's size at
+// scale 2 (the demo's sizes), with the label and the music. A setting that cannot be taken is
+// said on stderr and keeps its default, as at every door.
+//
 // With --stepwise it draws every call as it is made instead of band by band, for debugging the
 // banded drawing: the frames are the same bytes either way.
 //
@@ -24,18 +30,21 @@
 #include <vector>
 
 #include "app/deluge.h"
+#include "app/rain_door.h"
 #include "platform/gdi/deferred_drawing.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/objects/object_table.h"
 #include "platform/win32/win32.h"
+#include "platform/window/window.h"
 #include "platform/window/window_offscreen.h"
 #include "tools/png_writer.h"
 
 namespace {
 
 const char usage[] =
-    "usage: deluge-frames --out DIR --frames N [--every K] [--desktop WxH] [--atlas FILE] [--picture FILE] "
+    "usage: deluge-frames --out DIR --frames N [--every K] [--desktop WxH] [--atlas FILE] [--picture-layer FILE] "
     "[--stepwise]\n"
+    "                     [--picture FILE] [--message TEXT] [--module FILE] [--glyphs TEXT] [--color RRGGBB]\n"
     "       deluge-frames --rss-every K --frames N [--desktop WxH] [--out DIR ...]\n"
     "       deluge-frames --time-from K --frames N [--desktop WxH] [--out DIR ...]\n";
 
@@ -48,7 +57,10 @@ struct Options {
     long every = 1;
     int desktopWidth = 0, desktopHeight = 0;  // 0: the question is answered No
     std::string atlas;
-    std::string picture;
+    std::string pictureLayer;
+    // The settings of a door's run as given, read once in the tool's folder, where the web build
+    // finds its fonts; none given: the demo's run.
+    std::vector<std::pair<RainSetting, std::string>> doorSettings;
     long rssEvery = 0;  // 0: no soak
     long timeFrom = 0;  // 0: no timing
     bool stepwise = false;
@@ -62,6 +74,18 @@ bool parseCount(const char* text, long* value) {
     if (!*text || *end || v < 1 || v > 100000000) return false;
     *value = v;
     return true;
+}
+
+// The door's settings by their options.
+const RainSetting* doorSetting(const std::string& name) {
+    static const std::pair<const char*, RainSetting> settings[] = {{"--picture", RainSetting::Picture},
+                                                                   {"--message", RainSetting::Message},
+                                                                   {"--module", RainSetting::Module},
+                                                                   {"--glyphs", RainSetting::Glyphs},
+                                                                   {"--color", RainSetting::Color}};
+    for (const auto& [option, setting] : settings)
+        if (name == option) return &setting;
+    return nullptr;
 }
 
 bool parse(int argc, char** argv) {
@@ -85,7 +109,8 @@ bool parse(int argc, char** argv) {
                 options.desktopHeight > 16384)
                 return false;
         } else if (name == "--atlas") options.atlas = value;
-        else if (name == "--picture") options.picture = value;
+        else if (name == "--picture-layer") options.pictureLayer = value;
+        else if (const RainSetting* setting = doorSetting(name)) options.doorSettings.emplace_back(*setting, value);
         else return false;
     }
     bool writes = !options.out.empty() || options.rssEvery > 0 || options.timeFrom > 0;
@@ -131,7 +156,7 @@ void writePicture(const RenderSurfaces& surfaces) {
         uint32_t p = words ? words[i] : 0;
         rgba.push_back({channel(p, 16), channel(p, 8), channel(p, 0), channel(p, 24)});
     }
-    writePng(options.picture, size.width, size.height, rgba);
+    writePng(options.pictureLayer, size.width, size.height, rgba);
 }
 
 // The 168 glyph bitmaps, one row per glyph and one column per variant, enlarged over a
@@ -140,14 +165,14 @@ void writeAtlas(const GlyphAtlas& atlas) {
     constexpr int scale = 4, gap = 4;
     int cell = cellWidth * scale;
     int width = glyphVariantCount * (cell + gap) + gap;
-    int height = (glyphCount + 1) * (cellHeight * scale + gap) + gap;
+    int height = (atlas.highestGlyph + 1) * (cellHeight * scale + gap) + gap;
     std::vector<RgbaPixel> sheet(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             uint8_t shade = ((x / 8 + y / 8) % 2) ? 0x99 : 0x66;
             sheet[size_t(y) * width + x] = {shade, shade, shade, 255};
         }
-    for (uint16_t glyph = 0; glyph <= glyphCount; ++glyph)
+    for (uint16_t glyph = 0; glyph <= atlas.highestGlyph; ++glyph)
         for (unsigned variant = 0; variant < glyphVariantCount; ++variant) {
             GpBitmap* bitmap = glyphBitmap(atlas, glyph, GlyphVariant(variant));
             int left = gap + int(variant) * (cell + gap), top = gap + glyph * (cellHeight * scale + gap);
@@ -234,11 +259,12 @@ void timeFrame(int64_t frame) {
     std::printf("frame_ms: %.3f\n", ms / double(options.frames - options.timeFrom));
 }
 
+// The context is the run's rain.
 void onPresent(const Surface& window, int64_t frame, void* context) {
     if (frame == 1) {
-        const Rain& rain = static_cast<const DelugeRun*>(context)->rain;
+        const Rain& rain = *static_cast<const Rain*>(context);
         if (!options.atlas.empty()) writeAtlas(rain.atlas);
-        if (!options.picture.empty()) writePicture(rain.surfaces);
+        if (!options.pictureLayer.empty()) writePicture(rain.surfaces);
     }
     if (frame > options.frames) return;
     if (!options.out.empty() && frame % options.every == 0) writeFrame(window, frame);
@@ -270,7 +296,9 @@ int main(int argc, char** argv) {
     }
     options.out = absolute(options.out);
     options.atlas = absolute(options.atlas);
-    options.picture = absolute(options.picture);
+    options.pictureLayer = absolute(options.pictureLayer);
+    for (auto& [setting, text] : options.doorSettings)
+        if (setting == RainSetting::Picture || setting == RainSetting::Module) text = absolute(text);
     if (!enterToolFolder()) {
         std::fputs("deluge-frames: cannot find the folder it lives in\n", stderr);
         return 1;
@@ -284,14 +312,28 @@ int main(int argc, char** argv) {
         script.desktopHeight = options.desktopHeight;
     }
     script.keyAfterPresents = options.frames;
-    DelugeRun run;
     script.onPresent = onPresent;
-    script.presentContext = &run;
     if (options.rssEvery > 0) {
         rssSamples.reserve(size_t(options.frames / options.rssEvery));
         script.onEnd = endSoak;
     }
-    offscreenConfigure(script);
     setStepwiseDrawing(options.stepwise);
-    runDeluge(run);
+    if (options.doorSettings.empty()) {
+        DelugeRun run;
+        script.presentContext = &run.rain;
+        offscreenConfigure(script);
+        runDeluge(run);
+    }
+    // The demo's sizes, its label and its music.
+    RainDoorRun run;
+    script.presentContext = &run.session.rain;
+    offscreenConfigure(script);
+    RainSettings settings;
+    for (const auto& [setting, text] : options.doorSettings)
+        if (std::string line = readRainSetting(settings, setting, text); !line.empty()) sayRainSettingLine(line);
+    settings.scale = fullScreen ? 2 : 1;
+    settings.labelShown = true;
+    settings.music = true;
+    windowOpen(fullScreen ? options.desktopWidth : 800, fullScreen ? options.desktopHeight : 500, 32, 1, 0, 0);
+    runRainDoor(run, settings);
 }

@@ -244,7 +244,8 @@ GpStatus WINGDIPAPI GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL
 GpStatus WINGDIPAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format, BYTE* scan0,
                                               GpBitmap** bitmap);
 // Decodes a PNG or JPEG file, read from the stream's position to its end, into a straight ARGB
-// bitmap; the format is told by the file's bytes.
+// bitmap; the format is told by the file's bytes. A picture over 16384 pixels a side or 256 MiB
+// decoded, or a file over 64 MiB, is refused with ValueOverflow (Windows' GDI+ has no such limit).
 GpStatus WINGDIPAPI GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap);
 // The same for the named file (a folder or an unreadable file gives no bitmap).
 GpStatus WINGDIPAPI GdipCreateBitmapFromFile(const WCHAR* filename, GpBitmap** bitmap);
@@ -275,6 +276,9 @@ GpStatus WINGDIPAPI GdipCreateFont(const GpFontFamily* fontFamily, REAL emSize, 
 GpStatus WINGDIPAPI GdipDeleteFont(GpFont* font);
 GpStatus WINGDIPAPI GdipDrawString(GpGraphics* graphics, const WCHAR* string, INT length, const GpFont* font,
                                    const RectF* layoutRect, const GpStringFormat* stringFormat, const GpBrush* brush);
+GpStatus WINGDIPAPI GdipMeasureString(GpGraphics* graphics, const WCHAR* string, INT length, const GpFont* font,
+                                      const RectF* layoutRect, const GpStringFormat* stringFormat, RectF* boundingBox,
+                                      INT* codepointsFitted, INT* linesFilled);
 
 GpStatus WINGDIPAPI GdipCreateImageAttributes(GpImageAttributes** imageattr);
 GpStatus WINGDIPAPI GdipSetImageAttributesColorMatrix(GpImageAttributes* imageattr, ColorAdjustType type,

@@ -1,6 +1,7 @@
 // Bitmaps decoded from picture files, read through a stream or from a file. The format is told by
 // the file's first bytes, never by its name: PNG (gdiplus_png.cpp) and JPEG (gdiplus_jpeg.cpp).
-// Anything else, or a file too large to be a picture, gives a null bitmap and a failure.
+// Anything else gives a null bitmap and a failure: ValueOverflow for a file or a picture too large
+// to be taken (the one failure a caller can tell from a damaged file), another status otherwise.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/gdiplus/picture_decoders.h"
+#include "platform/win32/file_system.h"
 
 namespace {
 
@@ -37,40 +39,14 @@ template <typename Read> GpStatus readAll(Read read, std::vector<uint8_t>& bytes
     constexpr size_t chunk = 65536;
     for (;;) {
         size_t at = bytes.size();
-        if (at > maxFileBytes) return OutOfMemory;
+        if (at > maxFileBytes) return ValueOverflow;
         bytes.resize(at + chunk);
         size_t got = 0;
         bool fine = read(bytes.data() + at, chunk, &got);
         bytes.resize(at + got);
         if (!fine) return Win32Error;
-        if (got < chunk) return bytes.size() > maxFileBytes ? OutOfMemory : Ok;
+        if (got < chunk) return bytes.size() > maxFileBytes ? ValueOverflow : Ok;
     }
-}
-
-// UTF-16 (surrogate pairs joined) as UTF-8, as file names are on this system.
-std::string utf8FileName(const WCHAR* name) {
-    std::string out;
-    for (; *name; ++name) {
-        uint32_t c = *name;
-        if (c >= 0xD800 && c < 0xDC00 && name[1] >= 0xDC00 && name[1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (*++name - 0xDC00);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 // The whole of a regular file: a folder, a device or a pipe is not a picture file.
@@ -128,6 +104,6 @@ GpStatus WINGDIPAPI GdipCreateBitmapFromFile(const WCHAR* filename, GpBitmap** b
     if (!gdiplusReady("GdipCreateBitmapFromFile")) return GdiplusNotInitialized;
     if (!filename || !*filename) return InvalidParameter;
     std::vector<uint8_t> file;
-    GpStatus status = readFile(utf8FileName(filename), file);
+    GpStatus status = readFile(posixFileName(filename), file);
     return status == Ok ? decodePicture(file, bitmap) : status;
 }

@@ -105,7 +105,7 @@ GpStatus decodeRows(JpegDecoder& d, const uint8_t* file, size_t size, GpBitmap**
     }
     if (!pictureSizeAllowed(info.image_width, info.image_height)) {
         jpeg_destroy_decompress(&info);
-        return OutOfMemory;
+        return ValueOverflow;
     }
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     // Grey and colour come out as blue, green, red and an opaque fourth byte: an ARGB word.

@@ -24,7 +24,7 @@ GpStatus decodePng(const uint8_t* file, size_t size, GpBitmap** bitmap) {
     spng_set_chunk_limits(ctx, size, maxChunkCache);
     spng_ihdr header{};
     if (spng_set_png_buffer(ctx, file, size) || spng_get_ihdr(ctx, &header)) return InvalidParameter;
-    if (!pictureSizeAllowed(header.width, header.height)) return OutOfMemory;
+    if (!pictureSizeAllowed(header.width, header.height)) return ValueOverflow;
     size_t bytes = 0;
     if (spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &bytes) || bytes != size_t(header.width) * header.height * 4)
         return InvalidParameter;

@@ -126,6 +126,21 @@ void drawGlyph(const DrawTarget& target, PixelRect clip, const FontFace& face, u
     }
 }
 
+// The advance of a line of `count` characters, each from the face that draws it.
+double lineWidth(Font& font, const WCHAR* string, size_t count) {
+    double width = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (const FontFace* face = faceFor(font, string[i])) width += advanceOf(*face, string[i]);
+    return width;
+}
+
+size_t lengthOf(const WCHAR* string, INT length) {
+    if (length >= 0) return size_t(length);
+    size_t count = 0;
+    while (string[count]) ++count;
+    return count;
+}
+
 double alignedStart(StringAlignment align, double start, double room, double extent) {
     if (align == StringAlignmentCenter) return start + (room - extent) / 2.0;
     if (align == StringAlignmentFar) return start + room - extent;
@@ -250,17 +265,12 @@ GpStatus WINGDIPAPI GdipDrawString(GpGraphics* graphics, const WCHAR* string, IN
     const StringFormat* format = &defaults;
     if (stringFormat && !(format = objectOf<StringFormat>(stringFormat, ObjectKind::StringFormat, call)))
         return InvalidParameter;
-    size_t count = 0;
-    if (length < 0)
-        while (string[count]) ++count;
-    else count = size_t(length);
+    size_t count = lengthOf(string, length);
     if (count == 0) return Ok;
 
     DrawTarget target(g, call);
     if (!target.ready) return GenericError;
-    double width = 0;
-    for (size_t i = 0; i < count; ++i)
-        if (const FontFace* face = faceFor(*f, string[i])) width += advanceOf(*face, string[i]);
+    double width = lineWidth(*f, string, count);
     const RectF& r = *layoutRect;
     double x = alignedStart(format->align, r.X, r.Width, width);
     double top = alignedStart(format->lineAlign, r.Y, r.Height, f->ascent + f->descent);
@@ -274,5 +284,28 @@ GpStatus WINGDIPAPI GdipDrawString(GpGraphics* graphics, const WCHAR* string, IN
         drawGlyph(target, clip, *face, string[i], x, top + f->ascent, *b);
         x += advance;
     }
+    return Ok;
+}
+
+// The box the line would take in the rectangle, placed by the format's alignments: its advance
+// wide and the font's cell high. Every character fits on the one line.
+GpStatus WINGDIPAPI GdipMeasureString(GpGraphics* graphics, const WCHAR* string, INT length, const GpFont* font,
+                                      const RectF* layoutRect, const GpStringFormat* stringFormat, RectF* boundingBox,
+                                      INT* codepointsFitted, INT* linesFilled) {
+    const char* call = "GdipMeasureString";
+    Graphics* g = graphicsOf(graphics, call);
+    auto* f = objectOf<Font>(font, ObjectKind::GdiplusFont, call);
+    if (!g || !f || !string || !layoutRect || !boundingBox) return InvalidParameter;
+    StringFormat defaults;
+    const StringFormat* format = &defaults;
+    if (stringFormat && !(format = objectOf<StringFormat>(stringFormat, ObjectKind::StringFormat, call)))
+        return InvalidParameter;
+    size_t count = lengthOf(string, length);
+    double width = lineWidth(*f, string, count), height = count ? f->ascent + f->descent : 0;
+    const RectF& r = *layoutRect;
+    *boundingBox = RectF{REAL(alignedStart(format->align, r.X, r.Width, width)),
+                         REAL(alignedStart(format->lineAlign, r.Y, r.Height, height)), REAL(width), REAL(height)};
+    if (codepointsFitted) *codepointsFitted = INT(count);
+    if (linesFilled) *linesFilled = count ? 1 : 0;
     return Ok;
 }

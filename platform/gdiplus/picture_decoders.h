@@ -8,7 +8,8 @@
 #include "platform/gdiplus/gdiplus_internal.h"
 
 // Whether a decoded picture of that size may be made: at most 16384 pixels a side and 256 MiB
-// as ARGB. Decoders ask before they decode anything, so a hostile header costs nothing.
+// as ARGB. Decoders ask before they decode anything, so a hostile header costs nothing, and refuse
+// a picture beyond it with ValueOverflow.
 bool pictureSizeAllowed(uint32_t width, uint32_t height);
 
 // A new, transparent straight-ARGB bitmap for a decoder to fill, its rows `width` words apart;

@@ -11,6 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <string>
+#endif
 
 #include "platform/soundlib/sound_output.h"
 
@@ -71,10 +76,24 @@ FMUSIC_MODULE* findSong(FMUSIC_MODULE* handle) {
     return nullptr;
 }
 
+// A module file for reading. Names come in UTF-8, as the program keeps them; on Windows, where the
+// C library takes names in the ANSI code page, a name that is not UTF-8 is taken as ANSI.
+std::FILE* openModuleFile(const char* name) {
+#if defined(_WIN32)
+    int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, nullptr, 0);
+    if (length > 0) {
+        std::wstring wide(size_t(length), L'\0');
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, wide.data(), length);
+        return _wfopen(wide.c_str(), L"rb");
+    }
+#endif
+    return std::fopen(name, "rb");
+}
+
 // The whole file in memory and its size, or null and 0; the caller frees it.
 void* readWholeFile(const char* name, size_t* size) {
     *size = 0;
-    std::FILE* file = std::fopen(name, "rb");
+    std::FILE* file = openModuleFile(name);
     if (!file) return nullptr;
     void* data = nullptr;
     long length = -1;

@@ -28,8 +28,9 @@ SOUNDLIB_EXPORT signed char SOUNDLIB_CALL FSOUND_Init(int mixRate, int maxSoftwa
 SOUNDLIB_EXPORT void SOUNDLIB_CALL FSOUND_Close();
 
 // Loads a module file (any format the renderer knows: IT, XM, S3M, MOD, ...); null when the
-// output is not open or the file cannot be read or is not a module. A new song is stopped, at
-// full volume (256), with looping on.
+// output is not open or the file cannot be read or is not a module. The name is UTF-8 (on
+// Windows also the ANSI code page's, where it is not UTF-8). A new song is stopped, at full
+// volume (256), with looping on.
 SOUNDLIB_EXPORT FMUSIC_MODULE* SOUNDLIB_CALL FMUSIC_LoadSong(const char* name);
 
 // Stops the song and frees it; the handle is dead afterwards.

@@ -27,6 +27,7 @@ typedef const char* LPCSTR;
 typedef char* LPSTR;
 typedef uint16_t WCHAR;
 typedef const WCHAR* LPCWSTR;
+typedef WCHAR* LPWSTR;
 typedef void* LPVOID;
 typedef void* HANDLE;
 typedef size_t SIZE_T;
@@ -108,6 +109,18 @@ DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 
 // Makes `pathName` the working folder; FALSE, and the working folder as it was, when it cannot.
 BOOL WINAPI SetCurrentDirectoryA(LPCSTR pathName);
+
+// What a path names: INVALID_FILE_ATTRIBUTES when nothing, FILE_ATTRIBUTE_DIRECTORY set for a
+// folder, else FILE_ATTRIBUTE_NORMAL.
+#define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
+#define FILE_ATTRIBUTE_NORMAL 0x00000080u
+DWORD WINAPI GetFileAttributesW(LPCWSTR fileName);
+
+// The path from the working folder, zero-terminated into `buffer`: the characters written, not
+// counting the zero; the size it needs, the zero counted, when `bufferLength` is too small; 0 on
+// failure. `filePart`, when given, is set to where the last component starts.
+DWORD WINAPI GetFullPathNameW(LPCWSTR fileName, DWORD bufferLength, LPWSTR buffer, LPWSTR* filePart);
 
 // Run-time binding of a shared library. A bare name is a file of the working folder; an entry
 // point may be asked for by its decorated stdcall name ("_Name@12"), which is found under its

@@ -8,8 +8,8 @@ source "$(dirname "$0")/../harness/x-harness.sh"
 tool="$1/deluge-frames"
 
 mkdir "$work/a" "$work/b" "$work/c"
-"$tool" --out "$work/a" --frames 40 --every 20 --atlas "$work/a/atlas.png" --picture "$work/a/picture.png"
-"$tool" --out "$work/b" --frames 40 --every 20 --atlas "$work/b/atlas.png" --picture "$work/b/picture.png"
+"$tool" --out "$work/a" --frames 40 --every 20 --atlas "$work/a/atlas.png" --picture-layer "$work/a/picture.png"
+"$tool" --out "$work/b" --frames 40 --every 20 --atlas "$work/b/atlas.png" --picture-layer "$work/b/picture.png"
 for f in frame-00020.png frame-00040.png atlas.png picture.png; do
   [ -s "$work/a/$f" ] || fail "no $f"
   cmp -s "$work/a/$f" "$work/b/$f" || fail "$f differs between two runs"

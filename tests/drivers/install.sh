@@ -70,7 +70,8 @@ case_files() {
     fail "the screensaver entry does not start $prefix/libexec/xscreensaver/deluge-saver -root: $(cat "$saver_entry")"
   [ -x "$root/libexec/xscreensaver/deluge-saver" ] || fail "the screensaver is not executable"
   description=$root/share/xscreensaver/config/deluge-saver.xml
-  for option in '<command arg="-root"/>' 'arg="-scale %"' 'arg-set="-fps"' 'arg-set="-music"'; do
+  for option in '<command arg="-root"/>' 'arg="-scale %"' 'arg-set="-fps"' 'arg-set="-music"' 'arg="-picture %"' \
+    'arg="-message %"' 'arg="-module %"' 'arg="-glyphs %"' 'arg="-color %"'; do
     grep -qF "$option" "$description" || fail "the xscreensaver description lacks $option"
   done
   # Every manual page is well formed: man reports no problem in it.

@@ -17,6 +17,7 @@ folder_argument run_dir "${2:-}"
 out_dir=${3:-}/saver
 window_host=${4:-}
 build_dir=$(dirname "$run_dir")
+data_dir=$(cd "$(dirname "$0")/../data" && pwd)
 enlarge_check=$(dirname "$window_host")/x-enlarge-check
 test_tools=$build_dir/tests
 
@@ -53,6 +54,41 @@ run_for() { holds "$1" alive "$program_pid" || fail "the saver ended while it sh
 # pixels, where the streams crowd) expects it.
 check_host_window() {
   check_screenshot "$out_dir/$1.png" "${3:-native}" 2 "$2" shown -id "$host_window"
+}
+
+# library_render NAME MODULE: the module as the sound library plays it with the saver's calls, from
+# its first sound on, 6 s of raw 16-bit stereo at 44100 Hz in $work/NAME.raw (play-module, through
+# SDL's disk driver as fast as it renders).
+library_render() {
+  local folder=$work/render-$1 offset
+  mkdir -p "$folder" && cp "$run_dir/fmod.dll" "$folder/" || fail "cannot make $folder"
+  (cd "$folder" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$1-all.raw" SDL_DISKAUDIODELAY=0 \
+    "$test_tools/play-module" 6 "$2") >"$work/render-$1.log" 2>&1 || fail "play-module $2 failed"
+  offset=$(first_sound "$work/$1-all.raw")
+  [ -n "$offset" ] || fail "the library played only silence for $2"
+  tail -c +$((offset + 1)) "$work/$1-all.raw" >"$work/$1.raw"
+}
+
+# What the saver said on stderr, without SDL's own lines about its disk driver.
+saver_said() { grep -v '^CRITICAL: ' "$work/deluge.err"; }
+
+# expect_module_heard NAME MODULE: what the saver played ($work/audio.raw), from its first sound on,
+# is the library's own render of MODULE (library_render) for its first 2 s at least, and not
+# silent; logs its length and level.
+expect_module_heard() {
+  local offset bytes heard level
+  library_render "$1" "$2"
+  offset=$(first_sound "$work/audio.raw")
+  [ -n "$offset" ] || fail "nothing was heard"
+  tail -c +$((offset + 1)) "$work/audio.raw" >"$work/heard.raw"
+  bytes=$(stat -c %s "$work/heard.raw")
+  [ "$bytes" -ge $((2 * 44100 * 4)) ] || fail "only $bytes bytes were heard"
+  cmp -s -n "$bytes" "$work/heard.raw" "$work/$1.raw" ||
+    fail "what was heard is not $2 as the library plays it: $(cmp "$work/heard.raw" "$work/$1.raw" | head -n 1)"
+  heard=$(awk -v b="$bytes" 'BEGIN {printf "%.1f", b / 4 / 44100}')
+  level=$(rms_db "" -t raw -r 44100 -e signed -b 16 -c 2 "$work/heard.raw")
+  awk -v l="$level" 'BEGIN {exit !(l > -40)}' || fail "what was heard is silent ($level dB)"
+  log "heard $heard s of $(basename "$2") at $level dB, the library's own samples"
 }
 
 # Whether the saver's frames go through a shared-memory segment (MIT-SHM) or through the socket.
@@ -271,14 +307,89 @@ EOF
 }
 
 # -music with the sound library and the module beside the program, started from another folder
-# as a daemon starts it: the module is heard (samples that are not all zero reach the output).
+# as a daemon starts it: kv-deluge.it is heard, sample for sample as the library plays it.
 case_music() {
-  need Xvfb xdpyinfo
+  need Xvfb xdpyinfo sox
   start_xvfb 1280x1024x24
   start_host 1024x768
   start_program "$work" "$run_dir/deluge-saver" -window-id "$host_window" -music
   run_for 3
-  [ -n "$(tr -d '\0' <"$work/audio.raw" 2>/dev/null | head -c 1)" ] || fail "the module was not heard"
+  end_by_signal TERM 1
+  expect_module_heard default "$run_dir/kv-deluge.it"
+}
+
+# -module with a module of another format (the project's MOD loop), named from the folder the
+# saver starts in: it turns the music on, and the loop is heard sample for sample as the library
+# plays it. A file that is no module: one line saying so, and kv-deluge.it is heard instead.
+case_module() {
+  need Xvfb xdpyinfo sox
+  start_xvfb 1280x1024x24
+  start_host 1024x768
+  cp "$data_dir/deluge-loop.mod" "$work/loop.mod" && echo "no module" >"$work/text.mod" || fail "cannot copy"
+  start_program "$work" "$run_dir/deluge-saver" -window-id "$host_window" -module loop.mod
+  run_for 3
+  end_by_signal TERM 1
+  [ -z "$(saver_said)" ] || fail "the saver said: $(saver_said)"
+  expect_module_heard loop "$data_dir/deluge-loop.mod"
+  rm -f "$work/audio.raw"
+  start_program "$work" "$run_dir/deluge-saver" -window-id "$host_window" -module text.mod
+  run_for 3
+  end_by_signal TERM 1
+  grep -qx "deluge-saver: module: cannot be read, or not a module the sound library plays; kv-deluge.it plays instead: $work/text.mod" \
+    "$work/deluge.err" || fail "no line about the refused module: $(cat "$work/deluge.err")"
+  expect_module_heard default "$run_dir/kv-deluge.it"
+}
+
+# The rain's own picture and colour: a light disc on black (make-disc-picture) in a rain of blue.
+# The frame is the rain's, in blue (judged with its blue and green swapped); from frame 502,
+# about 17 s in, the pale rose highlights fall on the disc, filled into the 512 x 384 layers
+# (centre 256,192, radius 115.2: on the screen 512,384 and 230.4) and nowhere else. Nothing is
+# said on stderr.
+case_own_picture() {
+  need Xvfb xdpyinfo xwd convert
+  "$test_tools/make-disc-picture" "$work/disc.png" || fail "cannot make the disc picture"
+  start_xvfb 1280x1024x24
+  start_host 1024x768
+  start_saver -window-id "$host_window" -picture "$work/disc.png" -color 0000FF -fps
+  run_for 2
+  verdict_options=(--rain-channel blue)
+  check_host_window own-picture-blue 1024x768
+  verdict_options=()
+  local file=$out_dir/own-picture-revealed.png
+  wait_until -every 2 45 revealed "$file" || fail "$file: $frame_failure"
+  [ -z "$(saver_said)" ] || fail "the saver said: $(saver_said)"
+  end_by_signal TERM 1
+}
+revealed() {
+  alive "$program_pid" || fail "the saver ended"
+  screenshot "$1" -id "$host_window" && highlights_within "$1" 512,384,230.4 2
+}
+
+# A message of the user's with glyphs and a colour of their own: the rain of "01" in blue, and,
+# after the reveal begins, pale rose highlights over the message's letters (the screenshot kept
+# to be looked at); a message too long and a colour that is none are each said in one line and
+# cut or left at green, and the saver runs.
+case_own_message() {
+  local long
+  need Xvfb xdpyinfo xwd convert
+  start_xvfb 1280x1024x24
+  start_host 1024x768
+  printf -v long 'DELUGE %.0s' {1..40}
+  start_saver -window-id "$host_window" -message "$long" -glyphs 01 -color red -fps
+  run_for 2
+  check_host_window own-message-said 1024x768
+  grep -q '^deluge-saver: message: longer than 256 characters, cut after the 256th$' "$work/deluge.err" &&
+    grep -q '^deluge-saver: color: not RRGGBB in hexadecimal (such as 00FF00); the green rain: red$' \
+      "$work/deluge.err" || fail "the saver did not say what it cut and left: $(cat "$work/deluge.err")"
+  end_by_signal TERM 1
+  start_saver -window-id "$host_window" -message "DELUGE" -glyphs 01 -color 0000FF -fps
+  run_for 2
+  verdict_options=(--rain-channel blue)
+  check_host_window own-message-blue 1024x768
+  verdict_options=()
+  # The highlights, from frame 502 on.
+  sleep 20
+  screenshot "$out_dir/own-message-revealed.png" -id "$host_window"
   end_by_signal TERM 1
 }
 

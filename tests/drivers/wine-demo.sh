@@ -31,14 +31,6 @@ answer_wine_question() {
   main_window=$found_window
 }
 
-# Byte offset of the first stereo frame of a raw 16-bit stereo file that is not silent; empty
-# when all of it is.
-first_sound() {
-  local byte
-  byte=$(cmp "$1" /dev/zero 2>/dev/null | awk '/differ/ {sub(",", "", $5); print $5}')
-  [ -n "$byte" ] && echo $(((byte - 1) / 4 * 4))
-}
-
 # The module as the Linux library plays it, from its first sound on: raw 16-bit stereo at
 # 44100 Hz in $work/linux.raw, from SDL's disk driver as fast as it renders.
 render_linux() {
@@ -65,7 +57,7 @@ case_binaries() {
   unpack_dist
   for file in deluge.exe deluge.scr fmod.dll; do
     imports=$(i686-w64-mingw32-objdump -p "$dist_dir/$file" | awk '/DLL Name:/ {print tolower($3)}' |
-      grep -v -x -E 'kernel32\.dll|user32\.dll|gdi32\.dll|gdiplus\.dll|ole32\.dll|msvcrt\.dll|winmm\.dll|advapi32\.dll')
+      grep -v -x -E 'kernel32\.dll|user32\.dll|gdi32\.dll|gdiplus\.dll|ole32\.dll|msvcrt\.dll|winmm\.dll|advapi32\.dll|comdlg32\.dll')
     [ -z "$imports" ] || fail "$file needs DLLs that Windows does not have: $(echo $imports)"
   done
   header=$(i686-w64-mingw32-objdump -p "$dist_dir/deluge.scr")

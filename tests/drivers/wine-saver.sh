@@ -25,6 +25,41 @@ saver_values() {
   done
 }
 
+# saver_texts NAME=VALUE...: the screensaver's text values (REG_SZ) added to its key, in any
+# script: written as a registry file in UTF-16, as regedit reads it (Windows' own format), so
+# that no code page stands between the test and the registry.
+saver_texts() {
+  local pair value
+  {
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\The DELUGE]\r\n'
+    for pair in "$@"; do
+      value=${pair#*=}
+      value=${value//\\/\\\\}
+      printf '"%s"="%s"\r\n' "${pair%%=*}" "$value"
+    done
+  } | iconv -f UTF-8 -t UTF-16 >"$work/texts.reg" || fail "cannot write $work/texts.reg"
+  wine regedit /s "$(winepath -w "$work/texts.reg")" >>"$work/reg.log" 2>&1 || fail "regedit could not import the values"
+}
+
+# The screensaver's text values as the registry holds them, NAME=VALUE a line, sorted (regedit's
+# export, in UTF-16, read back as UTF-8).
+stored_texts() {
+  rm -f "$work/export.reg"
+  wine regedit /e "$(winepath -w "$work/export.reg")" 'HKEY_CURRENT_USER\Software\The DELUGE' >>"$work/reg.log" 2>&1 ||
+    fail "regedit could not export the values"
+  iconv -f UTF-16 -t UTF-8 "$work/export.reg" | tr -d '\r' | sed -n 's/^"\([A-Za-z]*\)"="\(.*\)"$/\1=\2/p' |
+    sed 's/\\\\/\\/g' | sort
+}
+
+# The tests' disc picture (make-disc-picture) and the project's MOD loop in the prefix's C:
+# drive, as a user's own files lie there.
+user_files() {
+  mkdir -p "$WINEPREFIX/drive_c/deluge-test" &&
+    "$test_tools/make-disc-picture" "$WINEPREFIX/drive_c/deluge-test/disc.png" &&
+    cp "$repo_dir/tests/data/deluge-loop.mod" "$WINEPREFIX/drive_c/deluge-test/loop.mod" ||
+    fail "cannot put the user's files into the prefix"
+}
+
 # Starts the screensaver with the arguments from $work, its sound captured into $work/capture.wav
 # and Wine's trace of the sound output in deluge.err.
 start_scr() {
@@ -237,6 +272,85 @@ case_scr_dialog() {
   send_key "$host" q "the host"
   expect_clean_exit 15 "the host's window was destroyed"
   log "the dialog ($out_dir/scr-dialog.png): Cancel kept the registry, OK stored $stored; /c:HWND owned"
+}
+
+# The rain's own settings through the dialog and back: texts in the registry (a picture and a
+# module of the user's, a message and glyphs in katakana, a colour) show in the dialog, and OK
+# writes them back unchanged, through the W calls in UTF-16. A colour that is none typed into the
+# dialog: OK warns with a box, the field shows the green it would keep, and OK then stores it.
+case_scr_own_settings() {
+  local before after box
+  need_wine
+  start_xvfb 1280x1024x24
+  user_files
+  saver_values Scale REG_DWORD 3
+  saver_texts 'Picture=C:\deluge-test\disc.png' 'Module=C:\deluge-test\loop.mod' \
+    'Message=The DELUGE ﾃﾞﾙｰｼﾞ' 'Glyphs=ﾃﾞﾙｰ01' 'Color=FF8040'
+  before=$(stored_texts)
+  [ "$(echo "$before" | wc -l)" -eq 5 ] || fail "the values were not written: $before"
+  start_scr "$scr" /c
+  wait_window "The DELUGE settings" 20
+  wine_screenshot "$found_window" "$out_dir/scr-own-settings.png"
+  send_key "$found_window" Return
+  expect_clean_exit 10 "OK"
+  after=$(stored_texts)
+  [ "$after" = "$before" ] || fail "OK did not store the texts as they were: $(diff <(echo "$before") <(echo "$after"))"
+  start_scr "$scr" /c
+  wait_window "The DELUGE settings" 20
+  send_key "$found_window" alt+c
+  xdotool type --window "$found_window" zzz >>"$work/xdotool.log" 2>&1
+  send_key "$found_window" Return
+  wait_window "The DELUGE: settings not used" 10
+  box=$found_window
+  wine_screenshot "$box" "$out_dir/scr-own-settings-warning.png"
+  send_key "$box" Return
+  wait_gone "The DELUGE: settings not used"
+  [ -n "$(window_id "The DELUGE settings")" ] || fail "the dialog closed with the warning"
+  send_key "$(window_id "The DELUGE settings")" Return
+  expect_clean_exit 10 "OK after the warning"
+  stored_texts | grep -qx 'Color=00FF00' || fail "the colour kept is not green: $(stored_texts)"
+  log "the texts in katakana went through the dialog unchanged; a colour that is none was warned of and kept" \
+    "as green ($out_dir/scr-own-settings.png, $out_dir/scr-own-settings-warning.png)"
+}
+
+# own_screens NAME DISC TEXTS...: /s with the label and the given text values (saver_texts), a
+# colour of blue among them: the rain's frame in blue (judged with its blue and green swapped,
+# NAME.png), then, from frame 502 on, the pale rose highlights within reach of the disc DISC
+# (X,Y,R on the screen; NAME-revealed.png); a key ends it.
+own_screens() {
+  local name=$1 disc=$2
+  shift 2
+  need_wine
+  start_xvfb 1280x1024x24
+  user_files
+  saver_values FrameRate REG_DWORD 1
+  saver_texts "$@"
+  start_screens
+  verdict_options=(--rain-channel blue)
+  check_screens "$out_dir/$name.png" 2 shown
+  verdict_options=()
+  wait_until -every 2 60 revealed "$out_dir/$name-revealed.png" "$disc" || fail "$out_dir/$name-revealed.png: $frame_failure"
+  end_by_key "$main_window" 10
+}
+# revealed FILE DISC: a screenshot of /s shows the highlights, within reach of the disc X,Y,R.
+revealed() {
+  alive "$program_pid" || fail "the screensaver ended"
+  wine_screenshot "$main_window" "$1" && highlights_within "$1" "$2" 2
+}
+
+# /s with a picture of the user's and a rain of blue: the highlights fall over the disc, filled
+# into the 640 x 512 layers (on the screen: centre 640,512, radius 307.2), and nowhere else.
+case_scr_own_picture() {
+  own_screens scr-own-picture 640,512,307.2 'Picture=C:\deluge-test\disc.png' 'Color=0000FF'
+  log "the disc revealed in a blue rain: $out_dir/scr-own-picture-revealed.png"
+}
+
+# /s with a message, glyphs in katakana and a colour of the user's: the rain of those glyphs in
+# blue, and the highlights over the message (the screenshot kept to be looked at; where they fall
+# is the headless tests' to check).
+case_scr_own_message() {
+  own_screens scr-own-message 640,512,1000 'Message=DELUGE' 'Glyphs=ﾃﾞﾙｰｼﾞ01' 'Color=0000FF'
+  log "the message in a blue rain of katakana and 0 and 1: $out_dir/scr-own-message-revealed.png"
 }
 
 # Anything but /s, /p HWND, /c and nothing: status 0 at once, and no window.

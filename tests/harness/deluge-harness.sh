@@ -148,24 +148,59 @@ shared_segments() {
   segments_mapped=${segments_mapped:-0} segments_written=${segments_written:-0}
 }
 
+# --- sound ---------------------------------------------------------------------------------------
+
+# The RMS level in dB over both channels of a sound: sox's effects (one word, spaces between
+# them), then the input file with its format options before it.
+rms_db() {
+  local effects=$1
+  shift
+  # shellcheck disable=SC2086 # the effects are words
+  sox "$@" -n $effects stats 2>&1 | awk '/^RMS lev dB/ {print $4}'
+}
+
+# Byte offset of the first stereo frame of a raw 16-bit stereo file that is not silent; empty
+# when all of it is.
+first_sound() {
+  local byte
+  byte=$(cmp "$1" /dev/zero 2>/dev/null | awk '/differ/ {sub(",", "", $5); print $5}')
+  [ -n "$byte" ] && echo $(((byte - 1) / 4 * 4))
+}
+
 # --- the pixels of a frame -------------------------------------------------------------------
 
 # frame_verdict FILE PROFILE SCALE SIZE [LABEL]: frame-verdict's verdict on a screenshot of the
 # rain, by the profile of its setting (native, small, wine, web), the scale its frame is drawn
-# at, the size it must have and whether the fps label shows (shown, the default; hidden; any).
+# at, the size it must have and whether the fps label shows (shown, the default; hidden; any);
+# verdict_options are added (--rain-channel blue for a rain of blue).
 # The census goes to the log; a frame that fails sets frame_failure to the criterion and what is
 # wrong, and returns false. judge_frame: the same, failing the case.
 frame_verdict() {
   local file=$1 census status=0
   [ -x "${test_tools:-}/frame-verdict" ] || fail "no executable ${test_tools:-}/frame-verdict (build first)"
-  census=$("$test_tools/frame-verdict" --profile "$2" --scale "$3" --size "$4" --label "${5:-shown}" "$file" \
-    2>"$work/verdict.err") || status=$?
+  census=$("$test_tools/frame-verdict" --profile "$2" --scale "$3" --size "$4" --label "${5:-shown}" \
+    "${verdict_options[@]}" "$file" 2>"$work/verdict.err") || status=$?
   [ -z "$census" ] || log "$census"
   frame_failure=$(tail -n 1 "$work/verdict.err")
   frame_failure=${frame_failure#"frame-verdict: $file: "}
   [ "$status" -eq 0 ] || { [ -n "$frame_failure" ] || frame_failure="frame-verdict ended with status $status"; return 1; }
 }
+verdict_options=()
 judge_frame() { frame_verdict "$@" || fail "$1: $frame_failure"; }
+
+# highlights_within FILE X,Y,R SCALE: frame-verdict's check that a screenshot shows pale rose
+# highlights, all within reach of the disc at X,Y of radius R (screenshot pixels) of a picture
+# revealed through the rain drawn at SCALE. False, with frame_failure set, while they are missing;
+# stray ones fail the case.
+highlights_within() {
+  local census status=0
+  census=$("$test_tools/frame-verdict" --highlights-within "$2" --scale "$3" "$1" 2>"$work/verdict.err") || status=$?
+  frame_failure=$(tail -n 1 "$work/verdict.err")
+  frame_failure=${frame_failure#"frame-verdict: $1: "}
+  [ "$status" -eq 0 ] && { log "$census"; return 0; }
+  [[ $frame_failure == *"out of reach"* ]] && fail "$1: $frame_failure"
+  return 1
+}
 
 # check_screenshot FILE PROFILE SCALE SIZE LABEL XWD-ARGUMENTS...: a screenshot of the window or
 # screen, judged (frame_verdict). Where no label is expected, a head crossing its rectangle may look

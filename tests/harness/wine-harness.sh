@@ -101,15 +101,6 @@ capture_sound() {
   deluge_env=("ALSA_CONFIG_PATH=$work/capture.conf" "${deluge_env[@]}")
 }
 
-# The RMS level in dB over both channels of a sound: sox's effects (one word, spaces between
-# them), then the input file with its format options before it.
-rms_db() {
-  local effects=$1
-  shift
-  # shellcheck disable=SC2086 # the effects are words
-  sox "$@" -n $effects stats 2>&1 | awk '/^RMS lev dB/ {print $4}'
-}
-
 # expect_heard LEVEL: the level in dB of a capture (rms_db) is that of the module heard, not of
 # silence; sets heard_level.
 expect_heard() {

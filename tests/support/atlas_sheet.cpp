@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     // The rain as the demo builds it, with no window: the layers are memory bitmaps like the
     // screen's, and nothing is presented.
     RainSession session;
-    if (!openRainSession(session, nullptr, {800, 500}, 1)) {
+    if (!openRainSession(session, nullptr, {800, 500}, RainSettings{.scale = 1})) {
         std::fprintf(stderr, "atlas-sheet: GDI+ did not start\n");
         return 1;
     }

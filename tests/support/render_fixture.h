@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         offscreenConfigure(OffscreenScript{});
         ASSERT_TRUE(windowOpen(800, 500, 32, 1, windowNoSwitching | windowHighPriority, 0));
-        ASSERT_TRUE(openRainSession(session, windowNativeHandle(), {800, 500}, 1));
+        ASSERT_TRUE(openRainSession(session, windowNativeHandle(), {800, 500}, RainSettings{.scale = 1}));
         freeStreamTable(rain.streams);
         fillLayer(PictureLayer, 0);
         misuseBefore = liveObjectReport().misuse.size();

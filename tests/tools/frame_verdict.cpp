@@ -2,6 +2,8 @@
 
 #include <spng.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -236,6 +238,30 @@ Verdict judge(const Census& c, const Facts& facts, const Profile& profile) {
         return {"trails", format("the rain's trails are missing: %ld green frame pixels of %ld, one in %ld expected",
                                  c.trails, c.framePixels, profile.trailsOneIn)};
     return {};
+}
+
+void swapIntoGreen(std::vector<std::uint8_t>& rgb, int channel) {
+    if (channel == 1) return;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+        std::swap(rgb[i + 1], rgb[i + static_cast<std::size_t>(channel)]);
+}
+
+std::string checkHighlightsWithin(const std::vector<std::uint8_t>& rgb, int width, int height, double x, double y,
+                                  double r, int reach, std::string& counts) {
+    long rose = 0, outside = 0;
+    for (int Y = 0; Y < height; ++Y)
+        for (int X = 0; X < width; ++X) {
+            const std::uint8_t* p = &rgb[(static_cast<std::size_t>(Y) * width + X) * 3];
+            if (!(p[0] >= 0x60 && p[0] >= p[1] + 0x18 && p[0] >= p[2] + 0x18)) continue;
+            ++rose;
+            const double nearX = std::clamp(x, double(X - reach), double(X + 1));
+            const double nearY = std::clamp(y, double(Y - reach), double(Y + 1));
+            if (std::hypot(nearX - x, nearY - y) > r + 2) ++outside;
+        }
+    counts = format("%ld pale rose pixels, %ld of them out of reach of the disc", rose, outside);
+    if (rose < 50) return format("the highlights are missing: %ld pale rose pixels, at least 50 expected", rose);
+    if (outside > 0) return format("%ld pale rose pixels lie out of reach of the disc", outside);
+    return "";
 }
 
 std::string checkAtlasHeads(const std::vector<std::uint8_t>& rgb, int width, int height) {

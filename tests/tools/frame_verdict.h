@@ -105,6 +105,19 @@ Verdict judge(const Census& census, const Facts& facts, const Profile& profile);
 // drawn for a missing glyph would not. Empty when it does; otherwise what is wrong.
 std::string checkAtlasHeads(const std::vector<std::uint8_t>& rgb, int width, int height);
 
+// A screenshot of a rain whose colour is a primary other than green, such as 0000FF, with its
+// channels swapped so that the rain's takes green's place: the frame a green rain would show,
+// which the profiles judge. `channel` is 0 for red, 1 for green (nothing changes), 2 for blue.
+void swapIntoGreen(std::vector<std::uint8_t>& rgb, int channel);
+
+// The highlights of a picture revealed through the rain: pale rose pixels, strongest in red,
+// (what the Highlight stamps leave, fresh or fading) must be there, and lie only where a stamp
+// whose top-left corner is on the disc of centre (x, y) and radius r can reach: `reach` pixels
+// right and down of it (a glyph cell and its blur, in screenshot pixels). Empty when they do;
+// otherwise what is wrong. `counts` says how many there are, and outside.
+std::string checkHighlightsWithin(const std::vector<std::uint8_t>& rgb, int width, int height, double x, double y,
+                                  double r, int reach, std::string& counts);
+
 // Reads a PNG file of any colour type as RGB 8-bit; false with a message on failure.
 bool readPng(const std::string& path, std::vector<std::uint8_t>& rgb, int& width, int& height, std::string& error);
 

@@ -1,12 +1,18 @@
-// frame-verdict --profile native|small|wine|web --size WxH [--scale 1..8] [--label shown|hidden|any] FILE.png
+// frame-verdict --profile native|small|wine|web --size WxH [--scale 1..8] [--label shown|hidden|any]
+//               [--rain-channel red|green|blue] FILE.png
 // frame-verdict --atlas FILE.png
+// frame-verdict --highlights-within X,Y,R [--scale 1..8] FILE.png
 //
 // Judges a screenshot of the running rain by the profile of its setting and what the case knows
 // of it: the size it must have, the scale its frame is drawn at, and whether the fps label shows
 // (default: shown). Prints the picture's census on stdout; exit 0 when every criterion of the
 // profile holds, else 1 with one line on stderr, "frame-verdict: FILE: CRITERION: what is wrong".
 // With --atlas it checks a sheet of the glyph atlas instead: its Head glyphs all have ink and
-// differ. Exit 1 when the file cannot be read, 2 on bad arguments.
+// differ. With --rain-channel it judges the frame of a rain in another primary colour (0000FF:
+// blue) by the green rain's profile, its channels swapped. With --highlights-within it checks
+// that pale rose highlights show, all within reach of the disc at X,Y of radius R (screenshot
+// pixels), as a picture revealed through the rain shows them. Exit 1 when the file cannot be
+// read, 2 on bad arguments.
 #include "tests/tools/frame_verdict.h"
 
 #include <cstdio>
@@ -32,13 +38,25 @@ bool parseLabel(const std::string& text, verdict::Facts& facts) {
     return true;
 }
 
+bool parseChannel(const std::string& text, int& channel) {
+    channel = text == "red" ? 0 : text == "green" ? 1 : text == "blue" ? 2 : -1;
+    return channel >= 0;
+}
+
+bool parseDisc(const std::string& text, double disc[3]) {
+    char end = 0;
+    return std::sscanf(text.c_str(), "%lf,%lf,%lf%c", &disc[0], &disc[1], &disc[2], &end) == 3 && disc[2] > 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     verdict::Facts facts;
     const verdict::Profile* profile = nullptr;
     const char* path = nullptr;
-    bool ok = true, atlas = false, sized = false;
+    bool ok = true, atlas = false, sized = false, highlights = false;
+    int channel = 1;
+    double disc[3] = {0, 0, 0};
     for (int i = 1; i < argc && ok; ++i) {
         const bool valued = i + 1 < argc;
         if (std::strcmp(argv[i], "--profile") == 0 && valued) {
@@ -52,6 +70,10 @@ int main(int argc, char** argv) {
             facts.scale = ok ? value[0] - '0' : 1;
         } else if (std::strcmp(argv[i], "--label") == 0 && valued) {
             ok = parseLabel(argv[++i], facts);
+        } else if (std::strcmp(argv[i], "--rain-channel") == 0 && valued) {
+            ok = parseChannel(argv[++i], channel);
+        } else if (std::strcmp(argv[i], "--highlights-within") == 0 && valued) {
+            ok = highlights = parseDisc(argv[++i], disc);
         } else if (std::strcmp(argv[i], "--atlas") == 0) {
             atlas = true;
         } else if (!path && argv[i][0] != '-') {
@@ -60,10 +82,13 @@ int main(int argc, char** argv) {
             ok = false;
         }
     }
-    if (!ok || !path || (!atlas && (!profile || !sized)) || (atlas && (profile || sized))) {
+    const bool judged = !atlas && !highlights;
+    if (!ok || !path || (judged && (!profile || !sized)) || (!judged && (profile || sized)) || (atlas && highlights)) {
         std::fprintf(stderr,
-                     "usage: frame-verdict --profile %s --size WxH [--scale 1..8] [--label shown|hidden|any] FILE.png\n"
-                     "       frame-verdict --atlas FILE.png\n",
+                     "usage: frame-verdict --profile %s --size WxH [--scale 1..8] [--label shown|hidden|any]\n"
+                     "                     [--rain-channel red|green|blue] FILE.png\n"
+                     "       frame-verdict --atlas FILE.png\n"
+                     "       frame-verdict --highlights-within X,Y,R [--scale 1..8] FILE.png\n",
                      verdict::profileNames().c_str());
         return 2;
     }
@@ -79,6 +104,15 @@ int main(int argc, char** argv) {
         if (!problem.empty()) std::fprintf(stderr, "frame-verdict: %s: atlas: %s\n", path, problem.c_str());
         return problem.empty() ? 0 : 1;
     }
+    if (highlights) {
+        std::string counts;
+        const std::string problem =
+            verdict::checkHighlightsWithin(rgb, width, height, disc[0], disc[1], disc[2], 14 * facts.scale, counts);
+        std::printf("%s: %s\n", path, counts.c_str());
+        if (!problem.empty()) std::fprintf(stderr, "frame-verdict: %s: highlights: %s\n", path, problem.c_str());
+        return problem.empty() ? 0 : 1;
+    }
+    verdict::swapIntoGreen(rgb, channel);
     const verdict::Census census = verdict::count(rgb, width, height, facts.scale, profile->renderer);
     std::printf("%s: %s\n", path, verdict::describe(census).c_str());
     const verdict::Verdict result = verdict::judge(census, facts, *profile);

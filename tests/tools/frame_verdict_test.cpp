@@ -335,6 +335,45 @@ TEST(FrameVerdict, AtlasHeadsNeedInkAndNoTwoAlike) {
     EXPECT_EQ(verdict::checkAtlasHeads(good.rgb, 36, 660), "the sheet is 36x660, not 36x672");
 }
 
+// A rain of blue is judged as the green one once its blue and green are swapped; unswapped, or a
+// green rain swapped, it has no hatch.
+TEST(FrameVerdict, ARainOfAnotherPrimaryIsJudgedSwappedIntoGreen) {
+    const verdict::Profile& native = *verdict::findProfile("native");
+    const verdict::Facts facts{.scale = 1, .width = 256, .height = 160, .label = Label::Shown};
+    Image blue = largeFrame();
+    verdict::swapIntoGreen(blue.rgb, 2);  // the green frame made blue
+    auto judged = [&](const Image& image) {
+        return verdict::judge(verdict::count(image.rgb, image.width, image.height, 1, Renderer::Native), facts, native);
+    };
+    EXPECT_EQ(judged(blue).criterion, "hatch");
+    Image swapped = blue;
+    verdict::swapIntoGreen(swapped.rgb, 2);
+    EXPECT_TRUE(judged(swapped).passes()) << judged(swapped).reason;
+    Image green = largeFrame();
+    verdict::swapIntoGreen(green.rgb, 0);
+    EXPECT_EQ(judged(green).criterion, "hatch");
+}
+
+// Highlights within reach of the disc pass; one out of reach, or none at all, fails.
+TEST(FrameVerdict, HighlightsMustLieWithinReachOfTheDisc) {
+    Image frame = largeFrame();
+    for (int i = 0; i < 60; ++i) frame.set(100 + i % 10, 80 + i / 10, highlight);
+    std::string counts;
+    EXPECT_EQ(verdict::checkHighlightsWithin(frame.rgb, frame.width, frame.height, 100, 80, 5, 14, counts), "");
+    EXPECT_EQ(counts, "60 pale rose pixels, 0 of them out of reach of the disc");
+    // Right and below the disc is within a cell's reach; left and above is not.
+    frame.set(115, 90, highlight);
+    EXPECT_EQ(verdict::checkHighlightsWithin(frame.rgb, frame.width, frame.height, 100, 80, 5, 14, counts), "");
+    frame.set(90, 70, highlight);
+    EXPECT_NE(verdict::checkHighlightsWithin(frame.rgb, frame.width, frame.height, 100, 80, 5, 14, counts)
+                  .find("1 pale rose pixels lie out of reach"),
+              std::string::npos);
+    Image none = largeFrame();
+    EXPECT_NE(verdict::checkHighlightsWithin(none.rgb, none.width, none.height, 100, 80, 5, 14, counts)
+                  .find("the highlights are missing"),
+              std::string::npos);
+}
+
 TEST(FrameVerdict, ANonPngFileIsAnError) {
     const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "verdict-not.png";
     std::ofstream(path) << "not a picture\n";

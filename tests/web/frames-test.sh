@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The frame tool built for WebAssembly, run by node, writes the same bytes as the Linux one:
-# frames 100 and 300 of the window with the atlas sheet, and frame 30 of a 1920 x 1080 desktop.
+# frames 100 and 300 of the window with the atlas sheet, frame 30 of a 1920 x 1080 desktop, and
+# frame 100 of the rain with a look of its own (a message, the glyphs "01", a colour).
 # Its folder holds the site's fonts, the subsets; a copy of it with the whole fonts beside them,
 # which it then takes, draws the window's frames alike.
 #
@@ -34,11 +35,12 @@ node -e '
 atlas=1 run_both window "$web_build/run" --frames 300 --every 100
 atlas='' run_both desktop "$web_build/run" --frames 30 --every 30 --desktop 1920x1080
 atlas=1 run_both whole "$work/whole-fonts" --frames 300 --every 100
+atlas=1 run_both own "$web_build/run" --frames 100 --every 100 --message DELUGE --glyphs 01 --color 0080FF
 for file in window/frame-00100.png window/frame-00300.png window/atlas.png desktop/frame-00030.png \
-            whole/frame-00300.png whole/atlas.png; do
+            whole/frame-00300.png whole/atlas.png own/frame-00100.png own/atlas.png; do
   name=${file%%/*} base=${file#*/}
   [ -s "$work/native-$name/$base" ] || fail "the Linux tool wrote no $file"
   cmp -s "$work/native-$name/$base" "$work/web-$name/$base" || fail "$file differs from the Linux tool's"
 done
 echo "web frames test: frames 100, 300, the atlas and frame 30 at 1920x1080 are the Linux tool's bytes, drawn" \
-  "with the site's fonts and with the whole fonts"
+  "with the site's fonts and with the whole fonts, and so are those of the rain's own look"

@@ -176,23 +176,25 @@ async function canvasHash(page) {
 
 // frame-verdict's judgement of a picture of the rain (tests/tools/frame_verdict.cpp): null when
 // every criterion of the profile holds, else its line naming the one that failed.
-function verdictOf(profile, file, size, scale, label) {
+// `more` adds frame-verdict's options (['--rain-channel', 'blue'] for a rain of blue).
+function verdictOf(profile, file, size, scale, label, more = []) {
   const run = childProcess.spawnSync(path.join(linuxBuild, 'tests/frame-verdict'),
-                                     ['--profile', profile, '--size', size, '--scale', String(scale), '--label', label, file]);
+                                     ['--profile', profile, '--size', size, '--scale', String(scale), '--label', label,
+                                      ...more, file]);
   if (run.status === 0) return null;
   return run.stderr.toString().trim() || `frame-verdict ended with ${run.status}`;
 }
 
 // The canvas's own pixels written into the results as a PNG and judged by the web profile, the
 // label shown, hidden or either; the verdict's line, or null.
-async function canvasVerdict(page, what, label) {
+async function canvasVerdict(page, what, label, more) {
   const { width, height, png } = await page.evaluate(() => {
     const canvas = document.getElementById('canvas');
     return { width: canvas.width, height: canvas.height, png: canvas.toDataURL('image/png') };
   });
   const file = path.join(results, `canvas-${what.replace(/[^A-Za-z0-9]+/g, '-')}.png`);
   fs.writeFileSync(file, Buffer.from(png.slice(png.indexOf(',') + 1), 'base64'));
-  return verdictOf('web', file, `${width}x${height}`, 1, label);
+  return verdictOf('web', file, `${width}x${height}`, 1, label, more);
 }
 
 async function expectRain(page, what, label = 'any') {
@@ -379,7 +381,8 @@ const cases = {
   }),
 
   // The wallpaper's page at scale 2 and 3 in a 1280 x 720 viewport, then resized; the label
-  // with fps=1; a bad parameter.
+  // with fps=1; a bad parameter; a look of the visitor's own from the query: a message, glyphs
+  // and a colour, the rain in that colour (judged with its blue and green swapped).
   async rain() {
     for (const scale of [2, 3]) {
       await withPage({}, async (page) => {
@@ -404,6 +407,15 @@ const cases = {
       await until('the rain at the default scale', () => page.evaluate(() => document.getElementById('canvas').width === 640));
       await sleep(2);
       await expectNoLabel(page, 'a bad fps value');
+    });
+    await withPage({}, async (page) => {
+      const query = '?message=Hello%2C+world&glyphs=01%EF%BE%8C&color=%230000FF&fps=1';
+      await page.goto(`${page.base}rain.html${query}`);
+      await until('the rain', () => page.evaluate(() => document.getElementById('canvas').width === 640), 20);
+      await sleep(3);
+      const problem = await canvasVerdict(page, `rain.html${query}`, 'shown', ['--rain-channel', 'blue']);
+      if (problem) fail(`rain.html${query}: ${problem}`);
+      await page.screenshot({ path: path.join(results, 'rain-own-look.png') });
     });
   },
 
