@@ -2,8 +2,9 @@
 // page's viewport, draws at layers `scale` times smaller that the browser enlarges, makes the
 // rain anew when the viewport changes size, and shows the label with fps=1. With music=1 the
 // module plays once the page has had a click or a key, as browsers allow; without the sound
-// library's file or the module the rain is silent. The page passes its query string as the
-// only argument.
+// library's file or the module the rain is silent. The page passes its settings, as a query
+// string, as the only argument, and hands over the whole text again whenever they change (its
+// settings panel, its wallpaper host's properties).
 #include "app/rain_door.h"
 #include "app/rain_page_options.h"
 #include "platform/window/window.h"
@@ -11,5 +12,5 @@
 int main(int argc, char** argv) {
     RainSettings settings = parseRainPageQuery(argc > 1 ? argv[1] : "");
     if (!windowAttach(0)) windowEnd(0);
-    runRainDoor(settings);
+    runRainDoor(settings, nullptr, parseRainPageQuery);
 }

@@ -34,6 +34,12 @@ std::string readRainSetting(RainSettings& settings, RainSetting setting, std::st
     }
     case RainSetting::Label: return readSwitch(settings.labelShown, text);
     case RainSetting::Music: return readSwitch(settings.music, text);
+    case RainSetting::MaxFrameRate: {
+        int32_t rate = wholeNumber(text);
+        if (rate < 1) return "not a number of frames a second from 1 up: " + std::string(text);
+        settings.maxFrameRate = rate < fullFrameRate ? rate : fullFrameRate;
+        return {};
+    }
     }
     return "no such setting";
 }
