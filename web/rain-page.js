@@ -244,10 +244,11 @@ const delugeRainPanel = {
   setUp() {
     const form = this.form = document.getElementById('settings');
     const button = document.getElementById('settings-button');
-    const toggle = (open) => {
+    // Opened by the key, the panel takes the keys; by a click or a tap, it brings up no keyboard.
+    const toggle = (open, byKey = false) => {
       form.hidden = !open;
       button.setAttribute('aria-expanded', String(open));
-      if (open) form.querySelector('input').focus();
+      if (open && byKey) form.querySelector('input').focus();
     };
     button.addEventListener('click', () => toggle(form.hidden));
     document.getElementById('settings-close').addEventListener('click', () => toggle(false));
@@ -256,7 +257,7 @@ const delugeRainPanel = {
       if (event.key === 'Escape' && !form.hidden) toggle(false);
       else if ((event.key === 's' || event.key === 'S') && !(event.target instanceof HTMLInputElement)) {
         event.preventDefault();
-        toggle(form.hidden);
+        toggle(form.hidden, true);
       }
     });
     let hideTimer = 0;
