@@ -29,6 +29,7 @@ const delugeRainGreen = '00ff00';  // the rain's own colour: the default, handed
 let delugeRainStarted = false;      // the program runs and takes changed settings
 let delugeRainHanded = '';           // the text the program has
 const delugeHostNames = new Set();   // the names the wallpaper host has set: no stored value overrides them
+const delugePanelKept = {};          // the texts set in the panel, as kept
 
 // The settings as the program reads them.
 function delugeRainText() {
@@ -36,12 +37,13 @@ function delugeRainText() {
     .map((name) => `${name}=${encodeURIComponent(delugeRainSettings[name])}`).join('&');
 }
 
-// Where a file of the user's lies in the program's file system: its own name, made safe for a
-// path (no separators, not "." or "..", at most 100 characters).
+// The folder of the program's file system that holds the user's file of a kind.
 function delugeOwnFolder(kind) {
   return `/own/${kind}`;
 }
 
+// Where a file of the user's lies in the program's file system: under its own name, made safe
+// for a path (no separators, not "." or "..", at most 100 characters).
 function delugeOwnPath(kind, name) {
   let safe = Array.from(String(name).replace(/[\/\\\u0000-\u001f\u007f]/g, '_')).slice(0, 100).join('');
   if (safe === '' || safe === '.' || safe === '..') safe = kind;
@@ -119,9 +121,8 @@ function delugeRainSet(changes, source) {
     if (source === 'host') delugeHostNames.add(name);
   }
   if (source === 'panel') {
-    const kept = Object.fromEntries(delugeRainNames.filter((name) => !delugeOwnKinds.includes(name))
-      .map((name) => [name, delugeRainSettings[name]]));
-    delugeRainStore.write('settings', kept);
+    Object.assign(delugePanelKept, changes);
+    delugeRainStore.write('settings', { ...delugePanelKept });
   }
   delugeRainPanel.show();
   delugeRainHandOver();
@@ -178,7 +179,10 @@ async function delugeRainStart() {
   // The program loads meanwhile.
   delugeLoad(delugeRainProgram.program, delugeRainProgram.factory).catch(() => {});
   const kept = await delugeRainStore.read();
-  const start = { ...(kept.settings || {}) };
+  for (const [name, text] of Object.entries(kept.settings || {})) {
+    if (delugeRainNames.includes(name) && !delugeOwnKinds.includes(name)) delugePanelKept[name] = String(text);
+  }
+  const start = { ...delugePanelKept };
   for (const kind of delugeOwnKinds) {
     const file = kept[kind];
     if (file && typeof file.name === 'string' && file.bytes instanceof ArrayBuffer) {
