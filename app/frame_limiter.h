@@ -2,6 +2,9 @@
 // The feedback controller of the frame loop's sleep, which also counts the frames of each second.
 #include <cstdint>
 
+// The frames a second that the frame loop paces to, unless a door caps it lower.
+inline constexpr int32_t fullFrameRate = 30;
+
 // All zero when the loop starts; changed only by nextSleepMs.
 struct FrameLimiter {
     double previousTime;  // timer reading at the previous call

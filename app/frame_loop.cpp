@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr int32_t targetFps = 30;
 constexpr double labelPeriod = 0.99;  // the label is renewed when more than this has passed
 
 // "07 fps", "30 fps", "123 fps".
@@ -24,7 +23,7 @@ void followWindowSize(Rain& rain) {
 
 }  // namespace
 
-void runFrameLoop(Rain& rain, FramePacer& pacer, WindowSizing sizing) {
+FrameLoopEnd runFrameLoop(Rain& rain, FramePacer& pacer, WindowSizing sizing, std::string* handedSettings) {
     pacer.labelTime = windowTimer();
     for (;;) {
         drawRainFrame(rain, pacer.label.c_str());
@@ -32,9 +31,10 @@ void runFrameLoop(Rain& rain, FramePacer& pacer, WindowSizing sizing) {
             if (pacer.labelShown) renewLabel(pacer);
             pacer.labelTime = windowTimer();
         }
-        windowSleep(nextSleepMs(pacer.limiter, targetFps, pacer.fps));
+        windowSleep(nextSleepMs(pacer.limiter, pacer.targetFps, pacer.fps));
         // The key is used up; nothing else reads it.
-        if (windowPollKey().length != 0) return;
+        if (windowPollKey().length != 0) return FrameLoopEnd::Key;
+        if (handedSettings && windowTakeSettings(*handedSettings)) return FrameLoopEnd::Settings;
         if (sizing == WindowSizing::Followed) followWindowSize(rain);
     }
 }

@@ -3,19 +3,15 @@
 // rain anew when the viewport changes size, and shows the label with fps=1. With music=1 the
 // module plays once the page has had a click or a key, as browsers allow; without the sound
 // library's file or the module the rain is silent. message=, glyphs= and color= give the rain a
-// look of the visitor's own; what cannot be used is said on stderr, which the page shows. The
-// page passes its query string as the only argument.
-#include <string>
-#include <vector>
-
+// look of the visitor's own. The page passes its settings, as a query string, as the only
+// argument, and hands over the whole text again whenever they change (its settings panel, its
+// wallpaper host's properties); what cannot be used is said on stderr, which the page shows.
 #include "app/rain_door.h"
 #include "app/rain_page_options.h"
 #include "platform/window/window.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> lines;
-    RainSettings settings = parseRainPageQuery(argc > 1 ? argv[1] : "", &lines);
-    for (const std::string& line : lines) sayRainSettingLine(line);
+    RainSettings settings = readRainPageQuery(argc > 1 ? argv[1] : "");
     if (!windowAttach(0)) windowEnd(0);
-    runRainDoor(settings);
+    runRainDoor(settings, nullptr, readRainPageQuery);
 }

@@ -1,5 +1,7 @@
 #include "app/rain_page_options.h"
 
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -11,15 +13,18 @@ int hexValue(char c) {
     return -1;
 }
 
-// The settings by their names in the query.
+// The settings by their names in the query; `named`: the check's lines name the setting already.
 struct PageSetting {
     const char* name;
     RainSetting setting;
+    bool named;
 };
 constexpr PageSetting pageSettings[] = {
-    {"scale", RainSetting::Scale},     {"fps", RainSetting::Label},       {"music", RainSetting::Music},
-    {"picture", RainSetting::Picture}, {"message", RainSetting::Message}, {"module", RainSetting::Module},
-    {"glyphs", RainSetting::Glyphs},   {"color", RainSetting::Color},
+    {"scale", RainSetting::Scale, false},    {"fps", RainSetting::Label, false},
+    {"music", RainSetting::Music, false},    {"maxfps", RainSetting::MaxFrameRate, false},
+    {"picture", RainSetting::Picture, true}, {"message", RainSetting::Message, true},
+    {"module", RainSetting::Module, true},   {"glyphs", RainSetting::Glyphs, true},
+    {"color", RainSetting::Color, true},
 };
 
 }  // namespace
@@ -54,11 +59,15 @@ RainSettings parseRainPageQuery(const char* query, std::vector<std::string>* lin
         for (const PageSetting& known : pageSettings) {
             if (name != known.name) continue;
             std::string line = readRainSetting(settings, known.setting, value);
-            // The numbers and switches say nothing: their defaults are plain from the page.
-            bool own = known.setting != RainSetting::Scale && known.setting != RainSetting::Label &&
-                       known.setting != RainSetting::Music;
-            if (lines && own && !line.empty()) lines->push_back(line);
+            if (lines && !line.empty()) lines->push_back(known.named ? line : name + ": " + line);
         }
     }
+    return settings;
+}
+
+RainSettings readRainPageQuery(const char* query) {
+    std::vector<std::string> lines;
+    RainSettings settings = parseRainPageQuery(query, &lines);
+    for (const std::string& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
     return settings;
 }

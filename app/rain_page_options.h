@@ -1,10 +1,10 @@
 #pragma once
 // The settings of the rain's page for live wallpapers (rain.html), from its query string:
 // scale=N (1 to 8), fps=1 for the frame-rate label, music=1 for the module once the page has had
-// a click or a key; message=TEXT, glyphs=TEXT and color=RRGGBB for the rain's own look, and
-// picture=FILE and module=FILE for files in the program's own file system (where the page puts a
-// file it was given). The same text, name=value pairs joined by '&', carries the settings a page
-// hands the running program.
+// a click or a key, maxfps=N for at most N frames a second (more than 30 is 30); message=TEXT,
+// glyphs=TEXT and color=RRGGBB for the rain's own look, and picture=FILE and module=FILE for
+// files in the program's own file system (where the page puts a file it was given). The same
+// text, name=value pairs joined by '&', carries the settings a page hands the running program.
 #include <string>
 #include <vector>
 
@@ -12,11 +12,14 @@
 
 // Reads "?scale=3&fps=1&message=Hello%20world" (the '?' may be left out), each name and value
 // URL-decoded ("%XX" a byte, '+' a space; a '%' without two hexadecimal digits after it stays as
-// it is), and each value through the one check (readRainSetting). A wallpaper has no one to read
-// an error: a parameter that is missing, malformed or out of range keeps its default, and unknown
-// parameters are ignored; `lines`, when given, gets the line the check says of each value it
-// does not take as given.
+// it is), and each value through the one check (readRainSetting). A parameter that is missing
+// keeps its default and unknown parameters are ignored; one whose value cannot be used keeps its
+// default, or what was kept of it, and `lines`, when given, gets the line the check says of it,
+// named ("scale: not a number from 1 to 8: 9").
 RainSettings parseRainPageQuery(const char* query, std::vector<std::string>* lines = nullptr);
+
+// The same, each line written on stderr, which the page shows on its status line.
+RainSettings readRainPageQuery(const char* query);
 
 // A query string's name or value, URL-decoded as above.
 std::string urlDecoded(std::string_view text);

@@ -54,6 +54,17 @@ bool openRainSession(RainSession& session, HWND window, ScreenSize client, const
     return true;
 }
 
+void restyleRainSession(RainSession& session, ScreenSize client, const RainSettings& settings) {
+    Rain& rain = session.rain;
+    GpImage* shown = rain.look.picture;
+    rain.scale = settings.scale;
+    rain.look = lookOf(settings);
+    rain.look.picture = pictureOf(settings);
+    reshapeRain(rain, client);
+    // The layers were filled from the old picture while it lived; nothing refers to it now.
+    if (shown) GdipDisposeImage(shown);
+}
+
 void closeRainSession(RainSession& session) {
     releaseRain(session.rain);
     if (session.rain.look.picture) GdipDisposeImage(session.rain.look.picture);

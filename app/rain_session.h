@@ -30,5 +30,9 @@ struct RainSession {
 // presents. False, with nothing made, when GDI+ does not start.
 bool openRainSession(RainSession& session, HWND window, ScreenSize client, const RainSettings& settings);
 
+// The session's rain made anew, as a resize makes it, at the settings' scale and looking as they
+// say, in its window for a client area of `client`; a picture that cannot be shown is said.
+void restyleRainSession(RainSession& session, ScreenSize client, const RainSettings& settings);
+
 // The rain released, the user's picture disposed of, GDI+ shut down and the rain's tables freed.
 void closeRainSession(RainSession& session);

@@ -176,6 +176,15 @@ std::string readRainSetting(RainSettings& settings, RainSetting setting, std::st
     }
     case RainSetting::Label: return readSwitch(settings.labelShown, text);
     case RainSetting::Music: return readSwitch(settings.music, text);
+    case RainSetting::MaxFrameRate: {
+        int32_t rate = wholeNumber(text);
+        if (rate < 1) {
+            settings.maxFrameRate = fullFrameRate;
+            return "not a number of frames a second from 1 up: " + shown(text);
+        }
+        settings.maxFrameRate = rate < fullFrameRate ? rate : fullFrameRate;
+        return {};
+    }
     case RainSetting::Picture: return readFileName(settings.picture, "picture", text);
     case RainSetting::Message: return readMessage(settings.message, text);
     case RainSetting::Module: return readFileName(settings.module, "module", text);

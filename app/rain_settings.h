@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/frame_limiter.h"
 #include "render/rain_colors.h"
 
 inline constexpr int32_t smallestRainScale = 1;
@@ -16,21 +17,25 @@ inline constexpr size_t mostRainGlyphs = 256;
 
 // Each setting at its default.
 struct RainSettings {
-    int32_t scale = 2;        // screen pixels per layer pixel, smallestRainScale to largestRainScale
-    bool labelShown = false;  // the frame-rate label
-    bool music = false;       // the module, where the sound library and the module lie beside the program
-    std::string picture{};    // a PNG or JPEG file (a full path) shown through the rain; "": the embedded picture
-    std::string message{};    // a line (UTF-8) shown through the rain in place of any picture; "": none
-    std::string module{};     // a module file (a full path) played in place of kv-deluge.it; "": that one
-    std::string glyphs{};     // the characters (UTF-8) that rain; "": the 56 half-width katakana
+    int32_t scale = 2;                     // screen pixels per layer pixel, smallestRainScale to largestRainScale
+    bool labelShown = false;               // the frame-rate label
+    bool music = false;                    // the module, where the sound library and the module lie beside the program
+    int32_t maxFrameRate = fullFrameRate;  // frames a second at most, 1 to fullFrameRate
+    std::string picture{};  // a PNG or JPEG file (a full path) shown through the rain; "": the embedded picture
+    std::string message{};  // a line (UTF-8) shown through the rain in place of any picture; "": none
+    std::string module{};   // a module file (a full path) played in place of kv-deluge.it; "": that one
+    std::string glyphs{};   // the characters (UTF-8) that rain; "": the 56 half-width katakana
     uint32_t color = defaultRainColor;  // the rain's colour, 0xRRGGBB
+
+    bool operator==(const RainSettings&) const = default;
 };
 
-enum class RainSetting { Scale, Label, Music, Picture, Message, Module, Glyphs, Color };
+enum class RainSetting { Scale, Label, Music, MaxFrameRate, Picture, Message, Module, Glyphs, Color };
 
 // Reads one setting from the text a door holds for it:
-// - the scale as a whole number from 1 to 8, the label and the music as 0 or 1, each written in
-//   one to three decimal digits;
+// - the scale as a whole number from 1 to 8, the label and the music as 0 or 1, the frame rate as
+//   a whole number from 1 up (more than fullFrameRate is fullFrameRate), each written in one to
+//   three decimal digits;
 // - the picture and the module as the name of a file that exists, kept as its full path ("":
 //   none); whether it is a picture, or a module the sound library plays, is judged when it is
 //   opened (openPictureSetting, the doors' music);

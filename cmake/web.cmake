@@ -151,7 +151,7 @@ add_custom_target(deluge_web_run_files ALL DEPENDS ${run_files} ${DELUGE_RUN_DIR
 # .wasm, the data, our licence and the licences of what is linked in or bundled. What a page
 # fetches over HTTP is also there as a script, for a page opened from a file (file-script.js).
 set(DELUGE_SITE_DIR ${CMAKE_BINARY_DIR}/site)
-set(DELUGE_SITE_PAGES web/index.html web/rain.html web/site.js web/site.css web/wallpaper-hosts.js)
+set(DELUGE_SITE_PAGES web/index.html web/rain.html web/site.js web/site.css web/rain-page.js web/wallpaper-hosts.js)
 set(DELUGE_SITE_LICENCES
   ${PROJECT_SOURCE_DIR}/LICENSE deluge.txt
   ${WEB_LIBRARIES}/licences/zlib.txt zlib.txt

@@ -1,4 +1,5 @@
-// The rain page's query string: good values taken, anything else leaving its default.
+// The rain page's query string: good values taken, anything else leaving its default, a bad
+// value said on stderr.
 #include <gtest/gtest.h>
 
 #include "app/rain_page_options.h"
@@ -9,30 +10,38 @@ TEST(RainPageOptions, QueryStrings) {
         int32_t scale;
         bool fps;
         bool music;
+        int32_t maxFrameRate;
+        const char* said;  // what stderr got
     };
     const Case cases[] = {
-        {"", 2, false, false},
-        {nullptr, 2, false, false},
-        {"?scale=3", 3, false, false},
-        {"scale=1&fps=1&music=1", 1, true, true},
-        {"?music=1&scale=8", 8, false, true},
-        {"?fps=1&fps=0", 2, false, false},  // the last one counts
-        // Out of range, malformed or empty values keep the default; so do unknown names and
-        // parameters without a value.
-        {"?scale=0", 2, false, false},
-        {"?scale=9", 2, false, false},
-        {"?scale=-2", 2, false, false},
-        {"?scale=2.5&fps=yes&music=2", 2, false, false},
-        {"?scale=&fps", 2, false, false},
-        {"?scale=0003", 2, false, false},
-        {"?Scale=4&size=4&&=1&fps=1", 2, true, false},
+        {"", 2, false, false, 30, ""},
+        {nullptr, 2, false, false, 30, ""},
+        {"?scale=3", 3, false, false, 30, ""},
+        {"scale=1&fps=1&music=1&maxfps=15", 1, true, true, 15, ""},
+        {"?music=1&scale=8&maxfps=60", 8, false, true, 30, ""},
+        {"?fps=1&fps=0", 2, false, false, 30, ""},       // the last one counts
+        {"?scale=%34&fps=%31", 4, true, false, 30, ""},  // written as a query string encodes them
+        // Out of range, malformed or empty values keep the default and are said, the value decoded;
+        // unknown names and parameters without a value are ignored.
+        {"?scale=0", 2, false, false, 30, "scale: not a number from 1 to 8: 0\n"},
+        {"?scale=9&maxfps=0", 2, false, false, 30,
+         "scale: not a number from 1 to 8: 9\nmaxfps: not a number of frames a second from 1 up: 0\n"},
+        {"?scale=2.5&fps=yes&music=2", 2, false, false, 30,
+         "scale: not a number from 1 to 8: 2.5\nfps: not 0 or 1: yes\nmusic: not 0 or 1: 2\n"},
+        {"?scale=&fps", 2, false, false, 30, "scale: not a number from 1 to 8: \n"},
+        {"?scale=%3Cb%3Ebig+one%3C%2Fb%3E%zz", 2, false, false, 30,
+         "scale: not a number from 1 to 8: <b>big one</b>%zz\n"},
+        {"?Scale=4&size=4&&=1&fps=1", 2, true, false, 30, ""},
     };
     for (const Case& c : cases) {
-        RainSettings settings = parseRainPageQuery(c.query);
         const char* shown = c.query ? c.query : "(null)";
+        testing::internal::CaptureStderr();
+        RainSettings settings = readRainPageQuery(c.query);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << shown;
         EXPECT_EQ(settings.scale, c.scale) << shown;
         EXPECT_EQ(settings.labelShown, c.fps) << shown;
         EXPECT_EQ(settings.music, c.music) << shown;
+        EXPECT_EQ(settings.maxFrameRate, c.maxFrameRate) << shown;
     }
 }
 

@@ -17,17 +17,21 @@ TEST(RainSettings, NumbersAndSwitchesReadFromTextOrTheirDefaults) {
         RainSetting setting;
         const char* text;
         bool taken;
-        int32_t value;  // the setting afterwards (the scale, or 0 and 1 for the switches)
+        int32_t value;  // the setting afterwards (the scale or the frame rate, or 0 and 1 for the switches)
     };
+    // A frame rate above the full one is the full one: a host's cap never speeds the rain up.
     const Case cases[] = {
-        {RainSetting::Scale, "1", true, 1},    {RainSetting::Scale, "8", true, 8},
-        {RainSetting::Scale, "08", true, 8},   {RainSetting::Scale, "0", false, 2},
-        {RainSetting::Scale, "9", false, 2},   {RainSetting::Scale, "-2", false, 2},
-        {RainSetting::Scale, "2x", false, 2},  {RainSetting::Scale, "0003", false, 2},
-        {RainSetting::Scale, "", false, 2},    {RainSetting::Scale, "2147483652", false, 2},
-        {RainSetting::Label, "1", true, 1},    {RainSetting::Label, "0", true, 0},
-        {RainSetting::Label, "yes", false, 0}, {RainSetting::Music, "1", true, 1},
-        {RainSetting::Music, "2", false, 0},   {RainSetting::Music, "", false, 0},
+        {RainSetting::Scale, "1", true, 1},           {RainSetting::Scale, "8", true, 8},
+        {RainSetting::Scale, "08", true, 8},          {RainSetting::Scale, "0", false, 2},
+        {RainSetting::Scale, "9", false, 2},          {RainSetting::Scale, "-2", false, 2},
+        {RainSetting::Scale, "2x", false, 2},         {RainSetting::Scale, "0003", false, 2},
+        {RainSetting::Scale, "", false, 2},           {RainSetting::Scale, "2147483652", false, 2},
+        {RainSetting::Label, "1", true, 1},           {RainSetting::Label, "0", true, 0},
+        {RainSetting::Label, "yes", false, 0},        {RainSetting::Music, "1", true, 1},
+        {RainSetting::Music, "2", false, 0},          {RainSetting::Music, "", false, 0},
+        {RainSetting::MaxFrameRate, "15", true, 15},  {RainSetting::MaxFrameRate, "1", true, 1},
+        {RainSetting::MaxFrameRate, "144", true, 30}, {RainSetting::MaxFrameRate, "0", false, 30},
+        {RainSetting::MaxFrameRate, "-5", false, 30}, {RainSetting::MaxFrameRate, "1000", false, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.setting) << " \"" << c.text << "\"");
@@ -38,9 +42,10 @@ TEST(RainSettings, NumbersAndSwitchesReadFromTextOrTheirDefaults) {
             EXPECT_NE(error.find(std::string(": ") + c.text), std::string::npos) << error;
             EXPECT_EQ(error.find('\n'), std::string::npos) << error;
         }
-        int32_t value = c.setting == RainSetting::Scale   ? settings.scale
-                        : c.setting == RainSetting::Label ? settings.labelShown
-                                                          : settings.music;
+        int32_t value = c.setting == RainSetting::Scale          ? settings.scale
+                        : c.setting == RainSetting::Label        ? settings.labelShown
+                        : c.setting == RainSetting::MaxFrameRate ? settings.maxFrameRate
+                                                                 : settings.music;
         EXPECT_EQ(value, c.value);
     }
 }

@@ -15,7 +15,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # What rain.html loads, served and opened from its folder, and the licences.
-page_files=(rain.html site.js site.css wallpaper-hosts.js deluge-rain.js)
+page_files=(rain.html site.js site.css rain-page.js wallpaper-hosts.js deluge-rain.js)
 for file in deluge-rain.wasm deluge.data deluge-data.json deluge-fonts.data deluge-fonts-data.json; do
   page_files+=("$file" "$file.js")
 done

@@ -9,17 +9,34 @@
 // that hands over F's bytes (web/file-script.js writes them), and is checked as fetched ones are.
 //
 // The site's fonts hold only the characters that the data's table lists; the whole fonts are in
-// deluge-fonts.data, loaded when a text the rain draws needs any other (delugeRun's `characters`).
+// deluge-fonts.data, loaded when a text the rain draws needs any other (delugeRun's `characters`,
+// delugeNeedFonts while it runs).
+//
+// What the program writes on stderr (a one-line message about bad input) is said on the page's
+// status line for a while, as text, and dispatched as the document's event "deluge-said".
 'use strict';
 
 const delugeFolder = '/deluge';
 const delugeFromFile = location.protocol === 'file:';
 
+let delugeStatusTimer = 0;
+
 function delugeStatus(text, failed) {
   const status = document.getElementById('status');
+  clearTimeout(delugeStatusTimer);
   status.textContent = text;
   status.hidden = !text;
   status.classList.toggle('failed', !!failed);
+}
+
+// A line the running program said: on the status line for 15 s, unless the page has failed.
+function delugeSaid(line) {
+  const status = document.getElementById('status');
+  if (!status.classList.contains('failed') || status.hidden) {
+    delugeStatus(line);
+    delugeStatusTimer = setTimeout(() => delugeStatus(''), 15000);
+  }
+  document.dispatchEvent(new CustomEvent('deluge-said', { detail: line }));
 }
 
 // ---- loading files ---------------------------------------------------------------------------
@@ -154,9 +171,19 @@ function delugeFontsCover(text, ranges) {
   return true;
 }
 
+let delugeWholeFontFiles = null;  // the whole fonts' files, loading or loaded, once a page
+
+function delugeLoadWholeFonts() {
+  if (!delugeWholeFontFiles) {
+    delugeWholeFontFiles = delugeLoadData('deluge-fonts.data', 'deluge-fonts-data.json').then((data) => data.files);
+    delugeWholeFontFiles.catch(() => { delugeWholeFontFiles = null; });
+  }
+  return delugeWholeFontFiles;
+}
+
 // ---- the program -----------------------------------------------------------------------------
 
-let delugeLoaded = null;  // the data, the program's code and its factory, loaded once a page
+let delugeLoading = null;  // the data, the program's code and its factory, loaded once a page
 
 async function delugeCompile(program) {
   const wasm = await delugeFetch(`${program}.wasm`, 'The program file');
@@ -167,18 +194,41 @@ async function delugeCompile(program) {
   }
 }
 
-async function delugeLoad(program, factoryName, characters) {
+const delugeEveryCharacter = [[0, 0x10FFFF]];
+
+// The program and its data; with `characters`, the files that draw them: the data's, and the
+// whole fonts where the data's fonts lack any of them. fontCharacters: what the files' fonts hold.
+async function delugeLoad(program, factoryName, characters = '') {
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     throw new Error('This browser cannot run WebAssembly, which the rain needs.');
   }
-  const [data, compiled] = await Promise.all([delugeLoadData('deluge.data', 'deluge-data.json'),
-                                              delugeCompile(program),
-                                              delugeLoadScript(`${program}.js`, 'The program file')]);
-  const files = data.files;
-  if (!delugeFontsCover(characters, data.table.fontCharacters || [])) {
-    files.push(...(await delugeLoadData('deluge-fonts.data', 'deluge-fonts-data.json')).files);
+  if (!delugeLoading || delugeLoading.program !== program) {
+    const loading = Promise.all([delugeLoadData('deluge.data', 'deluge-data.json'), delugeCompile(program),
+                                 delugeLoadScript(`${program}.js`, 'The program file')]);
+    delugeLoading = { program, loading };
+    loading.catch(() => { delugeLoading = null; });
   }
-  return { files, compiled, factory: window[factoryName], program };
+  const [data, compiled] = await delugeLoading.loading;
+  const files = [...data.files];
+  let fontCharacters = data.table.fontCharacters || [];
+  if (!delugeFontsCover(characters, fontCharacters)) {
+    files.push(...(await delugeLoadWholeFonts()));
+    fontCharacters = delugeEveryCharacter;
+  }
+  return { files, compiled, factory: window[factoryName], fontCharacters };
+}
+
+// Writes files given as [name, bytes] under `folder` of the program's file system (a name may
+// hold folders), each in place of any there.
+function delugeWriteFiles(fs, folder, files) {
+  for (const [name, bytes] of files) {
+    const parts = `${folder}/${name}`.split('/').filter(Boolean);
+    for (let i = 1; i < parts.length; ++i) {
+      const path = `/${parts.slice(0, i).join('/')}`;
+      if (!fs.analyzePath(path).exists) fs.mkdir(path);
+    }
+    fs.writeFile(`/${parts.join('/')}`, bytes);
+  }
 }
 
 // The pause: a page that nobody sees draws nothing and plays nothing. A page is paused while any
@@ -186,6 +236,7 @@ async function delugeLoad(program, factoryName, characters) {
 // when none does.
 const delugePauses = new Set();
 let delugeModule = null;  // the running program, if any
+let delugeFontCharacters = [];  // the characters that the running program's fonts hold
 
 function delugePause(reason, paused) {
   if (paused) delugePauses.add(reason);
@@ -196,21 +247,55 @@ function delugePause(reason, paused) {
 document.addEventListener('visibilitychange', () => delugePause('hidden', document.hidden));
 if (document.hidden) delugePauses.add('hidden');
 
+// The running program's settings changed: their whole text, as it reads them at the start.
+function delugeHandSettings(text) {
+  if (delugeModule) delugeModule.delugeHandSettings(text);
+}
+
+// Makes sure the running program can draw `characters` as the whole fonts draw them: resolves
+// once the whole fonts are in its folder where its fonts lacked any of them; rejects with an
+// error that says what failed.
+async function delugeNeedFonts(characters) {
+  if (!delugeModule || delugeFontsCover(characters, delugeFontCharacters)) return;
+  const module = delugeModule;
+  const files = await delugeLoadWholeFonts();
+  if (module !== delugeModule) return;
+  delugeWriteFiles(module.FS, delugeFolder, files);
+  delugeFontCharacters = delugeEveryCharacter;
+}
+
+// Empties `folder` of the running program's file system and writes files given as [absolute
+// path, bytes].
+function delugeReplaceFolder(folder, files) {
+  if (!delugeModule) return;
+  const fs = delugeModule.FS;
+  if (fs.analyzePath(folder).exists) {
+    for (const name of fs.readdir(folder)) if (name !== '.' && name !== '..') fs.unlink(`${folder}/${name}`);
+  }
+  delugeWriteFiles(fs, '', files);
+}
+
 // Runs the program once; onExit is called when it ends by itself. Errors are shown on the page.
-// `characters` are the characters of the texts the rain will draw beyond its own, if any.
-async function delugeRun({ program, factory, args = [], characters = '', onExit = () => {} }) {
+// `characters` are the characters of the texts the rain will draw beyond its own, if any;
+// `files`, [absolute path, bytes], are written into its file system besides its data.
+async function delugeRun({ program, factory, args = [], characters = '', files: own = [], onExit = () => {} }) {
+  let loaded;
   try {
-    if (!delugeLoaded || delugeLoaded.program !== program) delugeLoaded = await delugeLoad(program, factory, characters);
+    loaded = await delugeLoad(program, factory, characters);
   } catch (e) {
     delugeStatus(e.message, true);
     return;
   }
-  const { files, compiled } = delugeLoaded;
+  const { files, compiled } = loaded;
   delugeStatus('');
   try {
-    await delugeLoaded.factory({
+    await loaded.factory({
       canvas: document.getElementById('canvas'),
       arguments: args,
+      printErr(line) {
+        console.warn(line);
+        delugeSaid(line);
+      },
       thisProgram: `${delugeFolder}/${program}`,
       instantiateWasm(imports, receive) {
         WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
@@ -219,16 +304,11 @@ async function delugeRun({ program, factory, args = [], characters = '', onExit 
       preRun: [(module) => {
         const fs = module.FS;
         fs.mkdir(delugeFolder);
-        for (const [name, bytes] of files) {
-          const parts = name.split('/');
-          for (let i = 1; i < parts.length; ++i) {
-            const folder = `${delugeFolder}/${parts.slice(0, i).join('/')}`;
-            if (!fs.analyzePath(folder).exists) fs.mkdir(folder);
-          }
-          fs.writeFile(`${delugeFolder}/${name}`, bytes);
-        }
+        delugeWriteFiles(fs, delugeFolder, files);
+        delugeWriteFiles(fs, '', own);
         fs.chdir(delugeFolder);
         delugeModule = module;
+        delugeFontCharacters = loaded.fontCharacters;
         module.delugeSetPaused(delugePauses.size > 0);
       }],
       onExit() {

@@ -2,22 +2,44 @@
 // livelyWallpaperPlaybackChanged with the JSON text {"IsPaused":true} or false, and
 // livelyPropertyListener(name, value) for each property of LivelyProperties.json; Wallpaper
 // Engine (and the desktops' plugins that imitate it) calls window.wallpaperPropertyListener's
-// setPaused, applyUserProperties and applyGeneralProperties. A pause goes to delugePause
-// (site.js), as a hidden page's does. The properties are read into delugeWallpaperProperties,
-// each checked: a value out of range or of the wrong type gives that property's default, an
-// unknown property is ignored.
+// setPaused, applyUserProperties (its project.json's properties) and applyGeneralProperties (its
+// own frame rate). A pause goes to delugePause (site.js), as a hidden page's does. Each property
+// is checked as it comes and becomes a setting of the rain (delugeRainSet, rain-page.js): a value
+// out of range or of the wrong type gives that setting's default, an unknown property is ignored.
 'use strict';
 
-const delugeWallpaperDefaults = { scale: 2, fps: false, music: false };
-const delugeWallpaperProperties = { ...delugeWallpaperDefaults };
+// A colour as the hosts give it: "#RRGGBB" (Lively) or "R G B" with each from 0 to 1 (Wallpaper
+// Engine); RRGGBB in lower case, or '' for the rain's own.
+function delugeHostColor(value) {
+  if (typeof value !== 'string') return '';
+  const text = value.trim();
+  let hex = '';
+  if (/^#?[0-9a-f]{6}$/i.test(text)) hex = text.replace('#', '').toLowerCase();
+  else {
+    const parts = text.split(/\s+/).map(Number);
+    if (parts.length !== 3 || parts.some((part) => !(part >= 0 && part <= 1))) return '';
+    hex = parts.map((part) => Math.round(part * 255).toString(16).padStart(2, '0')).join('');
+  }
+  return hex === delugeRainGreen ? '' : hex;
+}
+
+const delugeHostSwitch = (value) => (typeof value === 'boolean' ? (value ? '1' : '0') : '');
+const delugeHostText = (value) => (typeof value === 'string' ? value : '');
+
+// Each property's setting from its value: the setting's text, '' for its default.
+const delugeHostProperties = {
+  scale: (value) => (Number.isInteger(value) && value >= 1 && value <= 8 ? String(value) : ''),
+  fps: delugeHostSwitch,
+  music: delugeHostSwitch,
+  message: delugeHostText,
+  glyphs: delugeHostText,
+  color: delugeHostColor,
+};
 
 function delugeWallpaperProperty(name, value) {
-  if (!(name in delugeWallpaperDefaults)) return;
-  const fallback = delugeWallpaperDefaults[name];
-  let checked = fallback;
-  if (name === 'scale') checked = Number.isInteger(value) && value >= 1 && value <= 8 ? value : fallback;
-  else checked = typeof value === 'boolean' ? value : fallback;
-  delugeWallpaperProperties[name] = checked;
+  if (Object.prototype.hasOwnProperty.call(delugeHostProperties, name)) {
+    delugeRainSet({ [name]: delugeHostProperties[name](value) }, 'host');
+  }
 }
 
 window.livelyWallpaperPlaybackChanged = (data) => {
@@ -42,5 +64,10 @@ window.wallpaperPropertyListener = {
       if (property && typeof property === 'object') delugeWallpaperProperty(name, property.value);
     }
   },
-  applyGeneralProperties() {},
+  // { fps } for the host's frame rate: the rain's at most that (never more than its own 30).
+  applyGeneralProperties(general) {
+    if (!general || !('fps' in general)) return;
+    const fps = general.fps;
+    delugeRainSet({ maxfps: Number.isInteger(fps) && fps >= 1 ? String(fps) : '' }, 'host');
+  },
 };

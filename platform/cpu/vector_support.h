@@ -13,6 +13,15 @@
 #define DELUGE_HAS_SSE2 1
 #endif
 
+#if DELUGE_HAS_SSE2
+#include <emmintrin.h>
+
+// (t × 257) >> 16 in each 16-bit lane, as _mm_mulhi_epu16(t, _mm_set1_epi16(257)) gives it, for
+// t up to 65280 (where div255's rounding needs it, t stays below 65154): the same in two shifts
+// and an add, which WebAssembly, having no high-half multiply, runs several times faster.
+inline __m128i highHalfBy257(__m128i t) { return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8); }
+#endif
+
 // The instruction sets in order of width.
 enum class VectorLevel { Plain, Sse2, Avx2, Avx512 };
 

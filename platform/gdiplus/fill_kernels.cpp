@@ -12,8 +12,8 @@ void blendPhasesPlain(uint32_t* row, int32_t from, int32_t to, const BlendTerms 
 
 // The vector versions work in 16-bit lanes, one a channel, with the phases turned so that the
 // first group of 8 pixels starts at `from`. Every channel is div255(term + byte × inverse), and
-// div255(v) = ((v + 128) × 257) >> 16 exactly for the v < 65536 − 128 that arise here, which is
-// one high-half multiply.
+// div255(v) = ((v + 128) × 257) >> 16 exactly for the v ≤ 255 × 255 that arise here: one
+// high-half multiply with AVX2 and AVX-512, highHalfBy257 with SSE2 (which WebAssembly runs).
 namespace {
 
 // The lanes of the pixel pairs 0-1, 2-3, 4-5 and 6-7 of a group that starts at `from`.
@@ -35,10 +35,9 @@ struct PairLanes {
 
 // Four pixels that begin with pair `pair` of the group.
 inline void blendFour(uint32_t* pixels, const PairLanes& lanes, int32_t pair) {
-    const __m128i zero = _mm_setzero_si128(), by257 = _mm_set1_epi16(257);
+    const __m128i zero = _mm_setzero_si128();
     auto mix = [&](__m128i channels, int32_t which) {
-        __m128i sum = _mm_add_epi16(_mm_mullo_epi16(channels, lanes.inverse[which]), lanes.terms[which]);
-        return _mm_mulhi_epu16(sum, by257);
+        return highHalfBy257(_mm_add_epi16(_mm_mullo_epi16(channels, lanes.inverse[which]), lanes.terms[which]));
     };
     auto* line = reinterpret_cast<__m128i*>(pixels);
     __m128i bytes = _mm_loadu_si128(line);

@@ -62,8 +62,9 @@ void blendBlockPlain(const Surface& target, PixelRect area, const uint32_t* bloc
 
 // The vector versions do the same arithmetic, one 16-bit lane a channel: each block row is
 // blended across once, then each pair of rows down, then the samples over the pixels. Every
-// intermediate fits 16 bits (at most 256 × 255 + 128), and div255(v) = ((v + 128) × 257) >> 16
-// exactly for those, which is one high-half multiply.
+// intermediate fits 16 bits (at most 256 × 255 + 128), and over the pixels div255(v) =
+// ((v + 128) × 257) >> 16 exactly for the v ≤ 255 × 255 there: one high-half multiply with AVX2,
+// highHalfBy257 with SSE2 (which WebAssembly runs).
 namespace {
 
 // The weights of a draw, each in every lane.
@@ -100,15 +101,14 @@ inline void acrossRest(const uint32_t* texels, uint16_t* out, int32_t i, int32_t
 // Pixels [i, columns) of one row: the samples from two rows blended across, over the pixels.
 inline void overRest(const uint16_t* upper, const uint16_t* lower, uint32_t* out, int32_t i, int32_t columns,
                      const BlendWeights& w) {
-    const __m128i opaque = _mm_set1_epi16(255), half = _mm_set1_epi16(128), by257 = _mm_set1_epi16(257);
+    const __m128i opaque = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
     for (; i < columns; i += 2) {
         __m128i sample = lerp(_mm_load_si128(reinterpret_cast<const __m128i*>(upper + 4 * i)),
                               _mm_load_si128(reinterpret_cast<const __m128i*>(lower + 4 * i)), w.up, w.down);
         __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sample, 0xFF), 0xFF);
         bool pair = i + 2 <= columns;
         __m128i pixels = widen(pair ? loadPair(out + i) : loadOne(out + i));
-        __m128i kept =
-            _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(pixels, _mm_sub_epi16(opaque, alpha)), half), by257);
+        __m128i kept = highHalfBy257(_mm_add_epi16(_mm_mullo_epi16(pixels, _mm_sub_epi16(opaque, alpha)), half));
         __m128i result = _mm_packus_epi16(_mm_add_epi16(sample, kept), _mm_setzero_si128());
         if (pair) _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), result);
         else out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(result));

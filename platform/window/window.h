@@ -11,6 +11,7 @@
 // (window_common.h); what a back-end gives GDI's present is window_pixels.h.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/win32/win32.h"
 
@@ -76,6 +77,13 @@ struct WindowKey {
 };
 constexpr char windowCloseKeyCode = 0x7F;
 WindowKey windowPollKey();
+
+// Settings that the window's host hands over while the program runs, as the text a door reads its
+// settings from ("scale=3&fps=1"): true once for each handing since the last call, with the latest
+// text in `text`; false, `text` untouched, when none came. Handed over as of the last key poll
+// or sleep. In a web page the page hands them (its settings panel, its wallpaper host's
+// properties); no other back-end has such a host.
+bool windowTakeSettings(std::string& text);
 
 // Seconds from system start: the performance counter over its frequency.
 double windowTimer();

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -31,7 +32,24 @@ WindowKey takeKey() {
 
 volatile std::sig_atomic_t signalCaught = 0;
 
+// The settings handed over and not yet taken: only the latest counts. Handed and taken on the
+// thread that pumps the events.
+std::string handedSettings;
+bool settingsHanded = false;
+
 }  // namespace
+
+void handWindowSettings(const char* text) {
+    handedSettings = text ? text : "";
+    settingsHanded = true;
+}
+
+bool windowTakeSettings(std::string& text) {
+    if (!settingsHanded) return false;
+    settingsHanded = false;
+    text.swap(handedSettings);
+    return true;
+}
 
 void pushWindowKey(WindowKey key) {
     uint32_t put = keysPut.load(std::memory_order_relaxed);

@@ -1,10 +1,11 @@
 #pragma once
 // What the window back-ends share, and what each supplies to it.
 //
-// Written once: the keyboard buffer and its poll, where SIGINT and SIGTERM become the close key
-// (window_common.cpp), the end without a display, and the real timer and sleep
-// (window_clock.cpp), in whose place the offscreen back-end links its simulated clock. Each
-// back-end supplies its events (pumpWindowEvents), its pixels (window_pixels.h) and its window.
+// Written once: the keyboard buffer and its poll, where SIGINT and SIGTERM become the close key,
+// and the settings a host hands over (window_common.cpp), the end without a display, and the
+// real timer and sleep (window_clock.cpp), in whose place the offscreen back-end links its
+// simulated clock. Each back-end supplies its events (pumpWindowEvents), its pixels
+// (window_pixels.h) and its window.
 #include <cstdint>
 
 #include "platform/window/window.h"
@@ -17,6 +18,10 @@ void pumpWindowEvents();
 // that finds the buffer full is dropped. One thread may push while another polls (the Win32
 // window thread and the caller's).
 void pushWindowKey(WindowKey key);
+
+// Hands settings text over to windowTakeSettings, in place of any not yet taken; for a back-end
+// whose host hands settings over.
+void handWindowSettings(const char* text);
 
 inline WindowKey characterKey(char c) { return WindowKey{{c, 0, 0}, 1}; }
 inline WindowKey extendedKey(char code) { return WindowKey{{char(0xFF), code, 0}, 2}; }

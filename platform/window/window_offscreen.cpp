@@ -77,6 +77,11 @@ void offscreenResizeWindow(int32_t width, int32_t height) {
     s.pixels.assign(size_t(s.width) * size_t(s.height), 0);
 }
 
+void offscreenHandSettings(const char* text) {
+    offscreenNote("settings \"%s\"", text ? text : "");
+    handWindowSettings(text);
+}
+
 int offscreenNextAnswer() {
     OffscreenWindow& s = state();
     return s.answersGiven < s.script.messageBoxAnswers.size() ? s.script.messageBoxAnswers[s.answersGiven++] : IDNO;

@@ -35,6 +35,9 @@ void offscreenSetClock(double seconds);
 // the window's size.
 void offscreenResizeWindow(int32_t width, int32_t height);
 
+// Hands settings text over, as a host hands them to the running program (windowTakeSettings).
+void offscreenHandSettings(const char* text);
+
 // Makes the window's display enlarge a frame presented whole, as X RENDER does, or not (the
 // default): the frame is then handed over at its own size, and onPresent sees that frame instead
 // of the client area. For the benchmarks, which measure what the demo's process spends then.

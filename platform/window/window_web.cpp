@@ -8,7 +8,8 @@
 // before it is the user's gesture that browsers require) and lets the browser enlarge the frame
 // with nearest sampling, as X RENDER does on Linux; leaving full screen (Escape, which browsers
 // keep for themselves) puts the close key into the keyboard buffer. windowAttach(0) takes the
-// whole viewport, followed as it changes size and taking no keys: the page of a live wallpaper.
+// whole viewport, followed as it changes size and taking no keys: the page of a live wallpaper,
+// which hands the program its changed settings (windowTakeSettings).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,6 +28,7 @@ void deluge_window_viewport_size(int32_t* width, int32_t* height);
 void deluge_window_set_title(const char* title);
 void deluge_window_show_pointer(int shown);
 int deluge_window_next_key();
+char* deluge_window_take_settings();
 void deluge_window_present(const uint32_t* rgba, int32_t width, int32_t height);
 void deluge_window_close();
 }
@@ -78,10 +80,15 @@ bool isOpenWindow(HWND window) { return state().open && window == handle(); }
 }  // namespace
 
 // Keys the page has seen since the last call; the page encodes a character key as its code
-// and any other key as 0x100 plus its code, or the close key when full screen was left.
+// and any other key as 0x100 plus its code, or the close key when full screen was left. And the
+// settings the page handed over meanwhile, if any.
 void pumpWindowEvents() {
     for (int key = deluge_window_next_key(); key >= 0; key = deluge_window_next_key())
         pushWindowKey(key >= 0x100 ? extendedKey(char(key & 0x7F)) : characterKey(char(key)));
+    if (char* settings = deluge_window_take_settings()) {
+        handWindowSettings(settings);
+        std::free(settings);
+    }
 }
 
 void windowDesktopSize(int32_t* width, int32_t* height) {

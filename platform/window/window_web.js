@@ -1,6 +1,6 @@
 // The page's side of the web window library (window_web.cpp): the canvas the page gives as
 // Module.canvas, the keys it sees (a tap on a touch screen is a key, as a phone has no keys),
-// full screen, and the frames put on the canvas.
+// full screen, the frames put on the canvas, and the settings the page hands over.
 mergeInto(LibraryManager.library, {
   deluge_window_desktop_size: function(width, height) {
     HEAP32[width >> 2] = screen.width;
@@ -65,6 +65,22 @@ mergeInto(LibraryManager.library, {
 
   deluge_window_show_pointer: function(shown) {
     Module['delugeWindow'].canvas.style.cursor = shown ? '' : 'none';
+  },
+
+  // Module.delugeHandSettings(text): the page's settings changed, as the text the program reads
+  // them from. The latest text waits until the program's next key poll or sleep takes it.
+  $delugeHandSettings__postset: "Module['delugeHandSettings'] = delugeHandSettings;",
+  $delugeHandSettings: function(text) {
+    Module['delugeHandedSettings'] = String(text);
+  },
+
+  // The settings handed over since the last call, as a string that the caller frees, or 0.
+  deluge_window_take_settings__deps: ['$delugeHandSettings', '$stringToNewUTF8'],
+  deluge_window_take_settings: function() {
+    var text = Module['delugeHandedSettings'];
+    if (typeof text !== 'string') return 0;
+    Module['delugeHandedSettings'] = null;
+    return stringToNewUTF8(text);
   },
 
   deluge_window_next_key: function() {

@@ -24,6 +24,9 @@ const results = webBuild && path.join(webBuild, 'web-test', browserName || '');
 
 const title = 'The DELUGE v1.42 by QAX';
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// A wallpaper's desktop: at scale 4 its layers are 480 x 270, as large as a wallpaper's at that
+// scale are (on smaller ones the streams crowd and soon cover the hatch that the verdict looks for).
+const desktop = { width: 1920, height: 1080 };
 
 // ---- the site and the browser ----------------------------------------------------------------
 
@@ -618,7 +621,7 @@ const cases = {
   },
 
   // The fonts: a text of the subsets' characters loads no more; any other loads the whole fonts,
-  // served or from a file.
+  // served or from a file, at the start or, for the running rain, before its text is handed over.
   async fonts() {
     for (const from of ['server', 'file']) {
       await withPage({ from }, async (page) => {
@@ -630,6 +633,14 @@ const cases = {
                                                   ...Array.from(document.scripts, (script) => script.src)]
           .map((name) => name.replace(/^.*\//, '')).filter((name) => name.startsWith('deluge-fonts')));
         assert.deepStrictEqual(await loaded(), [], `the whole fonts loaded for the rain alone (${from})`);
+        // The running rain's texts, as a wallpaper host changes them.
+        const wholeInFolder = () => page.evaluate(() => delugeModule.FS.analyzePath('/deluge/fonts/ipam.ttf').exists);
+        await page.evaluate(() => livelyPropertyListener('glyphs', 'ｱｲｳ01'));
+        await until('the glyphs handed over', () => page.evaluate(() => delugeRainHanded === 'glyphs=%EF%BD%B1%EF%BD%B2%EF%BD%B301'));
+        assert.deepStrictEqual([await loaded(), await wholeInFolder()], [[], false], `the whole fonts loaded for glyphs of the subsets (${from})`);
+        await page.evaluate(() => livelyPropertyListener('message', '雨 ЖΩ'));
+        await until('the message handed over', () => page.evaluate(() => delugeRainHanded.includes('message=')));
+        if (!(await wholeInFolder())) fail(`the message was handed over before the whole fonts were there (${from})`);
         const found = await page.evaluate(async () => {
           const load = async (text) => (await delugeLoad('deluge-rain', 'createDelugeRain', text)).files
             .map(([name]) => name).filter((name) => name.startsWith('fonts/')).sort();
@@ -643,45 +654,160 @@ const cases = {
       });
     }
   },
-  // The wallpaper packages unpacked and opened from their folders, the test acting as their hosts:
-  // each package's description, the host's pause and resume (no frame and at most 0.5 % of a
-  // core meanwhile), and its properties checked as they come.
+  // rain.html's settings panel, opened from a file as a wallpaper's page is: hidden until the key S
+  // or the corner button (shown when the pointer comes near); a change there makes the rain anew
+  // and is kept across a reload. Files dropped onto the page whose names and types lie (a PNG named
+  // as a module, a text named as a PNG) are written into the program's file system and handed over
+  // by what their bytes are. Markup in the panel's message, in a file's name and in the program's
+  // line about a bad value of the query string shows as text, never as markup; the message's
+  // character outside the site's fonts loads the whole fonts, kept, at the next start too.
+  async panel() {
+    await withPage({ from: 'file', viewport: desktop }, async (page) => {
+      await page.goto(`${page.base}rain.html`);
+      await until('the rain', async () => (await framesShown(page)) > 5, 20);
+      const panelShown = () => page.evaluate(() => !document.getElementById('settings').hidden);
+      if (await panelShown()) fail('the panel shows at first');
+      await page.keyboard.press('s');
+      await until('the panel after the key S', panelShown, 5);
+      await page.keyboard.press('Escape');
+      await until('the panel hidden by Escape', async () => !(await panelShown()), 5);
+      await page.mouse.move(desktop.width - 20, 20);
+      await until('the corner button', () => page.$eval('#settings-button', (b) => getComputedStyle(b).opacity === '1'), 5);
+      await page.click('#settings-button');
+      await until('the panel after the corner button', panelShown, 5);
+
+      const message = '<img src=x onerror="window.injected=1"> 雨';
+      await page.click('input[name=message]');
+      await page.keyboard.type(message);
+      await page.keyboard.press('Tab');
+      await page.$eval('input[name=scale]', (input) => {
+        input.value = '4';
+        input.dispatchEvent(new Event('change'));
+      });
+      await page.click('input[name=fps]');
+      await expectWallpaper(page, 4, 'the panel\'s scale 4 and label', true);
+      await page.screenshot({ path: path.join(results, 'panel.png') });
+      const text = `scale=4&fps=1&message=${encodeURIComponent(message)}`;
+      assert.strictEqual(await page.evaluate(() => delugeRainHanded), text, 'the panel\'s settings handed over');
+      await until('the whole fonts for the message', () => page.evaluate(() => delugeModule.FS.analyzePath('/deluge/fonts/ipam.ttf').exists));
+
+      const png = 'iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGP4//8/AwQAWQAp5AX7XiD3SwAAAABJRU5ErkJggg==';
+      await page.evaluate((base64) => {
+        for (const [bytes, name, type] of [[Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)), '<b>song</b>.it', 'audio/x-it'],
+                                           [new TextEncoder().encode('not a picture'), 'photo.png', 'image/png']]) {
+          const data = new DataTransfer();
+          data.items.add(new File([bytes], name, { type }));
+          document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+        }
+      }, png);
+      const picture = '/own/picture/<b>song<_b>.it', module = '/own/module/photo.png';
+      await until('the dropped files handed over', () => page.evaluate((p, m) =>
+        delugeRainHanded.includes(`picture=${encodeURIComponent(p)}`) && delugeRainHanded.includes(`module=${encodeURIComponent(m)}`),
+      picture, module), 5);
+      const written = await page.evaluate((p, m) => [p, m].map((file) => Array.from(delugeModule.FS.readFile(file).subarray(0, 4))),
+                                          picture, module);
+      assert.deepStrictEqual(written, [[0x89, 0x50, 0x4E, 0x47], Array.from(Buffer.from('not '))], 'the files written');
+
+      // Kept: after a reload whose query string has a bad value written as markup.
+      const bad = '<img src=x onerror="window.injected=2">';
+      await page.goto(`${page.base}rain.html?music=${encodeURIComponent(bad)}`);
+      await expectWallpaper(page, 4, 'the panel\'s settings after a reload', true);
+      const kept = await page.evaluate(() => ({
+        message: document.querySelector('input[name=message]').value,
+        picture: document.getElementById('picture-name').textContent,
+        module: document.getElementById('module-name').textContent,
+        elements: document.querySelectorAll('img, b').length,
+        injected: 'injected' in window,
+        fonts: delugeModule.FS.analyzePath('/deluge/fonts/ipam.ttf').exists,
+        files: ['/own/picture/<b>song<_b>.it', '/own/module/photo.png'].map((file) => delugeModule.FS.readFile(file).length),
+      }));
+      assert.deepStrictEqual(kept, { message, picture: '<b>song</b>.it', module: 'photo.png', elements: 0, injected: false,
+                                     fonts: true, files: [Buffer.from(png, 'base64').length, 13] }, 'the settings kept');
+      const status = await page.$eval('#status', (line) => line.textContent);
+      if (status !== `music: not 0 or 1: ${bad}`) fail(`the status line says "${status}"`);
+    });
+  },
+
+  // The wallpaper packages unpacked and opened from their folders, the test acting as their hosts.
+  // Each package's description and properties: at their defaults the program's defaults; at load,
+  // before the program runs, scale 4 gives a quarter-size canvas filling the viewport, the label
+  // shows and the texts and the colour reach the program as it reads them; the host's pause and
+  // resume (no frame and at most 0.5 % of a core meanwhile); on change the rain made anew without
+  // the label; a value of the wrong type or out of range gives the default, an unknown property is
+  // ignored. Lively's music property starts the music; Wallpaper Engine's frame rate caps the rain's.
   async wallpaper() {
     const hosts = [
-      ['deluge-lively.zip', 'LivelyInfo.json', (paused) => `livelyWallpaperPlaybackChanged('{"IsPaused":${paused}}')`,
-       (name, value) => `livelyPropertyListener(${JSON.stringify(name)}, ${JSON.stringify(value)})`],
-      ['deluge-wallpaper-engine.zip', 'project.json', (paused) => `wallpaperPropertyListener.setPaused(${paused})`,
-       (name, value) => `wallpaperPropertyListener.applyUserProperties({ ${JSON.stringify(name)}: { value: ${JSON.stringify(value)} } })`],
+      { zip: 'deluge-lively.zip', description: 'LivelyInfo.json', red: '#FF0000',
+        pause: (paused) => `livelyWallpaperPlaybackChanged('{"IsPaused":${paused}}')`,
+        property: (name, value) => `livelyPropertyListener(${JSON.stringify(name)}, ${JSON.stringify(value)})`,
+        properties: (folder) => JSON.parse(fs.readFileSync(path.join(folder, 'LivelyProperties.json'))) },
+      { zip: 'deluge-wallpaper-engine.zip', description: 'project.json', red: '1 0 0',
+        pause: (paused) => `wallpaperPropertyListener.setPaused(${paused})`,
+        property: (name, value) => `wallpaperPropertyListener.applyUserProperties({ ${JSON.stringify(name)}: { value: ${JSON.stringify(value)} } })`,
+        properties: (folder) => JSON.parse(fs.readFileSync(path.join(folder, 'project.json'))).general.properties },
     ];
-    for (const [zip, description, pause, property] of hosts) {
+    const rainText = (tab) => tab.evaluate(() => delugeRainText());
+    const message = 'Rain & <b>you</b>';
+    for (const host of hosts) {
+      const { zip } = host;
       const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'deluge-wallpaper-'));
       try {
         childProcess.execFileSync('/usr/bin/python3', ['-m', 'zipfile', '-e', path.join(webBuild, zip), folder]);
-        const info = JSON.parse(fs.readFileSync(path.join(folder, description)));
+        const info = JSON.parse(fs.readFileSync(path.join(folder, host.description)));
         const page = zip.includes('lively') ? info.FileName : info.file;
         const pictures = zip.includes('lively') ? [info.Thumbnail, info.Preview] : [info.preview];
-        if (zip.includes('lively') ? info.Type !== 1 : info.type !== 'web') fail(`${zip}: ${description} is not a web page's`);
+        if (zip.includes('lively') ? info.Type !== 1 : info.type !== 'web') fail(`${zip}: ${host.description} is not a web page's`);
         for (const file of [page, ...pictures]) {
           if (!fs.existsSync(path.join(folder, file))) fail(`${zip}: no ${file}`);
         }
-        await withPage({ from: null }, async (tab) => {
+        const properties = host.properties(folder);
+        assert.deepStrictEqual(Object.keys(properties).sort(), ['color', 'fps', 'glyphs', 'message', 'music', 'scale'],
+                               `${zip}: the properties`);
+        await withPage({ from: null, init: tapSound, viewport: desktop }, async (tab) => {
           await tab.goto(`file://${folder}/${page}`);
-          await until('the rain', async () => (await framesShown(tab)) > 10, 20);
+          const all = (values) => Object.entries(values).map(([name, value]) => host.property(name, value)).join(';');
+          await tab.evaluate(all(Object.fromEntries(Object.entries(properties).map(([name, p]) => [name, p.value]))));
+          assert.strictEqual(await rainText(tab), 'scale=2&fps=0&music=0', `${zip}: the properties' defaults`);
+          await tab.evaluate(all({ scale: 4, fps: true, message, color: host.red }));
+          await expectWallpaper(tab, 4, `${zip} at scale 4 with the label`, true);
+          assert.strictEqual(await rainText(tab), `scale=4&fps=1&music=0&message=${encodeURIComponent(message)}&color=ff0000`,
+                             `${zip}: the properties at load`);
+
           const pageProcess = await busiestPageProcess(tab.browser(), 2);
-          await tab.evaluate(pause(true));
+          await tab.evaluate(host.pause(true));
           await sleep(1);
           const frames = await framesShown(tab), before = await canvasHash(tab);
           const percent = await pageCpuPercent(tab.browser(), 10, [pageProcess]);
           console.log(`wallpaper: ${zip} paused by its host, ${percent.toFixed(2)} % of a core`);
           if (await framesShown(tab) !== frames || await canvasHash(tab) !== before) fail(`${zip}: drew while paused`);
           if (percent > 0.5) fail(`${zip}: ${percent.toFixed(2)} % of a core while paused`);
-          await tab.evaluate(pause(false));
+          await tab.evaluate(host.pause(false));
           await expectPaced(tab, `${zip} resumed`);
-          for (const [name, value, expected] of [['scale', 4, 4], ['scale', 12, 2], ['scale', 'big', 2], ['fps', true, true],
-                                                 ['fps', 'yes', false], ['music', true, true], ['colour', 'red', undefined]]) {
-            await tab.evaluate(property(name, value));
-            const got = await tab.evaluate((n) => delugeWallpaperProperties[n], name);
-            if (got !== expected) fail(`${zip}: ${name} = ${JSON.stringify(value)} gave ${got}, expected ${expected}`);
+
+          await tab.evaluate(all({ scale: 2, fps: false }));
+          await expectWallpaper(tab, 2, `${zip} changed to scale 2`, false);
+          await expectNoLabel(tab, `${zip} with the label taken away`);
+          for (const [name, value, expected] of [['scale', 3, '3'], ['scale', 12, ''], ['scale', 'big', ''], ['fps', 'yes', ''],
+                                                 ['music', 1, ''], ['message', 42, ''], ['color', 'red', ''],
+                                                 ['color', host.red, 'ff0000'], ['color', '0 1 0', ''], ['colour', 'red', undefined]]) {
+            await tab.evaluate(host.property(name, value));
+            const got = await tab.evaluate((n) => delugeRainSettings[n], name);
+            if (got !== expected) fail(`${zip}: ${name} = ${JSON.stringify(value)} gave "${got}", expected "${expected}"`);
+          }
+          await expectWallpaper(tab, 2, `${zip} after a scale out of range`, false);
+
+          if (zip.includes('lively')) {
+            await tab.evaluate(host.property('music', true));
+            await tab.mouse.click(100, 100);
+            await until(`${zip}: the music once its property is on`, () => played(tab), 20);
+          } else {
+            for (const [fps, low, high] of [[15, 12, 17], [60, 24, 36]]) {
+              await tab.evaluate((f) => wallpaperPropertyListener.applyGeneralProperties({ fps: f }), fps);
+              await sleep(1);
+              const rate = await frameRate(tab, 3);
+              console.log(`wallpaper: the host's frame rate ${fps}, ${rate.toFixed(1)} frames a second`);
+              if (rate < low || rate > high) fail(`${zip}: at the host's ${fps} frames a second the rain draws ${rate.toFixed(1)}`);
+            }
           }
         });
       } finally {
