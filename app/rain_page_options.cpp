@@ -14,8 +14,9 @@ int hexValue(char c) {
 }
 
 // The settings by their names in the query; `named`: the check's lines name the setting already.
+// The names are held in the table, so that it needs no relocation and stays read-only.
 struct PageSetting {
-    const char* name;
+    char name[8];
     RainSetting setting;
     bool named;
 };

@@ -31,11 +31,12 @@ bool isOption(const char* argument, const char* name) {
 
 SaverCommandLine failure(std::string error) { return SaverCommandLine{false, SaverOptions{}, std::move(error), {}}; }
 
-// The options of the rain's own settings, and what each needs.
+// The options of the rain's own settings, and what each needs (texts held in the table, so that
+// it needs no relocation and stays read-only).
 struct OwnSettingOption {
-    const char* name;
+    char name[8];
     RainSetting setting;
-    const char* needs;
+    char needs[20];
 };
 const OwnSettingOption ownSettingOptions[] = {{"picture", RainSetting::Picture, "a file"},
                                               {"message", RainSetting::Message, "a text"},
