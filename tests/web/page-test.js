@@ -255,13 +255,14 @@ function levelDb(left, right, rate) {
   return 10 * Math.log10(sum / (2 * (end - first)));
 }
 
-// The Linux sound library's first seconds of the module, through SDL's disk driver.
-function nativeLevelDb() {
+// The Linux sound library's first seconds of a module (the demo's, or the file named), through
+// SDL's disk driver.
+function nativeLevelDb(module = path.join(linuxBuild, 'run', 'kv-deluge.it')) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'deluge-sound-'));
   try {
-    for (const file of ['fmod.dll', 'kv-deluge.it']) fs.copyFileSync(path.join(linuxBuild, 'run', file), path.join(folder, file));
+    fs.copyFileSync(path.join(linuxBuild, 'run', 'fmod.dll'), path.join(folder, 'fmod.dll'));
     const raw = path.join(folder, 'out.raw');
-    childProcess.execFileSync(path.join(linuxBuild, 'tests/play-module'), ['8'], {
+    childProcess.execFileSync(path.join(linuxBuild, 'tests/play-module'), ['8', module], {
       cwd: folder,
       env: { ...process.env, SDL_AUDIODRIVER: 'disk', SDL_DISKAUDIOFILE: raw, SDL_DISKAUDIODELAY: '0' },
     });
@@ -424,7 +425,9 @@ const cases = {
 
   // The module heard from the answer on (a click on No): 5 s of the demo page's output, not
   // silent and within 3 dB of the Linux library's render of the same stretch of the module. On
-  // the wallpaper's page: silent without music=1, and with it playing once clicked. (A driven
+  // the wallpaper's page: silent without music=1, and with it playing once clicked; a module of
+  // another format (the project's MOD loop) dropped onto it, silent until the panel's music
+  // switch, then 5 s of it within 3 dB of the Linux library's render of that module. (A driven
   // page may play before: headless Chromium lets any page play, and a script that puppeteer runs
   // in Firefox counts as a gesture there, so the wait for the click is not seen.)
   sound: async () => {
@@ -446,6 +449,26 @@ const cases = {
         else if (await sleep(3).then(() => played(page))) fail(`rain.html${query} played`);
       });
     }
+    await withPage({ init: tapSound }, async (page) => {
+      await page.goto(`${page.base}rain.html`);
+      await until('the rain', async () => (await framesShown(page)) > 10, 20);
+      const loop = path.join(repo, 'tests/data/deluge-loop.mod');
+      await page.evaluate((base64) => {
+        const data = new DataTransfer();
+        data.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], 'loop.mod'));
+        document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+      }, fs.readFileSync(loop).toString('base64'));
+      await until('the dropped module handed over', () => page.evaluate(() => delugeRainHanded.includes('module=')), 5);
+      if (await sleep(2).then(() => played(page))) fail('the dropped module played with the music off');
+      await page.keyboard.press('s');
+      await page.click('input[name=music]');
+      const web = await pageLevelDb(page);
+      const native = nativeLevelDb(loop);
+      console.log(`sound: the MOD loop at ${web.db.toFixed(2)} dB in ${browserName}, ${native.toFixed(2)} dB natively`);
+      if (Math.abs(web.db - native) > 3) fail(`the MOD loop plays at ${web.db.toFixed(2)} dB, natively ${native.toFixed(2)} dB`);
+      const status = await page.$eval('#status', (line) => line.textContent);
+      if (/module/.test(status)) fail(`the status line says "${status}"`);
+    });
   },
 
   // A site whose data lacks the module: the rain goes on, silent.
