@@ -200,8 +200,8 @@ async function canvasVerdict(page, what, label, more) {
   return verdictOf('web', file, `${width}x${height}`, 1, label, more);
 }
 
-async function expectRain(page, what, label = 'any') {
-  const problem = await canvasVerdict(page, what, label);
+async function expectRain(page, what, label = 'any', more = []) {
+  const problem = await canvasVerdict(page, what, label, more);
   if (problem) fail(`${what}: ${problem}`);
 }
 
@@ -754,7 +754,7 @@ const cases = {
   // The wallpaper packages unpacked and opened from their folders, the test acting as their hosts.
   // Each package's description and properties: at their defaults the program's defaults; at load,
   // before the program runs, scale 4 gives a quarter-size canvas filling the viewport, the label
-  // shows and the texts and the colour reach the program as it reads them; the host's pause and
+  // shows and the texts and the colour reach the program as it reads them, the rain red; the host's pause and
   // resume (no frame and at most 0.5 % of a core meanwhile); on change the rain made anew without
   // the label; a value of the wrong type or out of range gives the default, an unknown property is
   // ignored. Lively's music property starts the music; Wallpaper Engine's frame rate caps the rain's.
@@ -792,7 +792,8 @@ const cases = {
           await tab.evaluate(all(Object.fromEntries(Object.entries(properties).map(([name, p]) => [name, p.value]))));
           assert.strictEqual(await rainText(tab), 'scale=2&fps=0&music=0', `${zip}: the properties' defaults`);
           await tab.evaluate(all({ scale: 4, fps: true, message, color: host.red }));
-          await expectWallpaper(tab, 4, `${zip} at scale 4 with the label`, true);
+          const red = ['--rain-channel', 'red'];
+          await expectWallpaper(tab, 4, `${zip} at scale 4 with the label`, true, red);
           assert.strictEqual(await rainText(tab), `scale=4&fps=1&music=0&message=${encodeURIComponent(message)}&color=ff0000`,
                              `${zip}: the properties at load`);
 
@@ -808,8 +809,8 @@ const cases = {
           await expectPaced(tab, `${zip} resumed`);
 
           await tab.evaluate(all({ scale: 2, fps: false }));
-          await expectWallpaper(tab, 2, `${zip} changed to scale 2`, false);
-          await expectNoLabel(tab, `${zip} with the label taken away`);
+          await expectWallpaper(tab, 2, `${zip} changed to scale 2`, false, red);
+          await expectNoLabel(tab, `${zip} with the label taken away`, red);
           for (const [name, value, expected] of [['scale', 3, '3'], ['scale', 12, ''], ['scale', 'big', ''], ['fps', 'yes', ''],
                                                  ['music', 1, ''], ['message', 42, ''], ['color', 'red', ''],
                                                  ['color', host.red, 'ff0000'], ['color', '0 1 0', ''], ['colour', 'red', undefined]]) {
@@ -840,8 +841,9 @@ const cases = {
   },
 };
 
-// The wallpaper's canvas at the viewport divided by `scale`, its rain, and its label or none.
-async function expectWallpaper(page, scale, what, labelled) {
+// The wallpaper's canvas at the viewport divided by `scale`, its rain, and its label or none;
+// `more` adds frame-verdict's options (['--rain-channel', 'red'] for a rain of red).
+async function expectWallpaper(page, scale, what, labelled, more = []) {
   const viewport = await page.evaluate(() => [innerWidth, innerHeight]);
   const layers = viewport.map((side) => Math.floor(side / scale));
   await until(`the rain at ${layers}`, () => page.evaluate((l) => {
@@ -849,14 +851,14 @@ async function expectWallpaper(page, scale, what, labelled) {
     return canvas.width === l[0] && canvas.height === l[1];
   }, layers), 20);
   await sleep(3);
-  await expectRain(page, what, labelled ? 'shown' : 'any');
+  await expectRain(page, what, labelled ? 'shown' : 'any', more);
 }
 
 // Where a head crosses a highlighted trail the OR of the two can be near white in the label's
 // rectangle for a frame or two: a label would be there in every look.
-async function expectNoLabel(page, what) {
+async function expectNoLabel(page, what, more = []) {
   let looks = 0;
-  for (let problem; (problem = await canvasVerdict(page, what, 'hidden'));) {
+  for (let problem; (problem = await canvasVerdict(page, what, 'hidden', more));) {
     if (++looks === 5) fail(`${what}: ${problem}`);
     await sleep(0.3);
   }
