@@ -25,16 +25,6 @@ int32_t wholeNumber(std::string_view text) {
     return value;
 }
 
-std::string readSwitch(bool& value, std::string_view text) {
-    int32_t number = wholeNumber(text);
-    if (number != 0 && number != 1) {
-        value = false;
-        return "not 0 or 1: " + std::string(text);
-    }
-    value = number == 1;
-    return {};
-}
-
 // The user's text as a line may show it: control bytes as '?', and a long text cut, at the start
 // of a character.
 std::string shown(std::string_view text) {
@@ -47,6 +37,16 @@ std::string shown(std::string_view text) {
     for (char& c : out)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     return out;
+}
+
+std::string readSwitch(bool& value, std::string_view text) {
+    int32_t number = wholeNumber(text);
+    if (number != 0 && number != 1) {
+        value = false;
+        return "not 0 or 1: " + shown(text);
+    }
+    value = number == 1;
+    return {};
 }
 
 bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }

@@ -32,6 +32,9 @@ TEST(RainPageOptions, QueryStrings) {
         {"?scale=%3Cb%3Ebig+one%3C%2Fb%3E%zz", 2, false, false, 30,
          "scale: not a number from 1 to 8: <b>big one</b>%zz\n"},
         {"?Scale=4&size=4&&=1&fps=1", 2, true, false, 30, ""},
+        // A line says each value on one line: control bytes shown as '?'.
+        {"?music=%0A%00&maxfps=%0D", 2, false, false, 30,
+         "music: not 0 or 1: ??\nmaxfps: not a number of frames a second from 1 up: ?\n"},
     };
     for (const Case& c : cases) {
         const char* shown = c.query ? c.query : "(null)";
