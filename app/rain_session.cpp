@@ -30,6 +30,13 @@ GpImage* pictureOf(const RainSettings& settings) {
     return picture;
 }
 
+// The settings' scale and look given to the rain, for its next build.
+void takeSettings(Rain& rain, const RainSettings& settings) {
+    rain.scale = settings.scale;
+    rain.look = lookOf(settings);
+    rain.look.picture = pictureOf(settings);
+}
+
 }  // namespace
 
 bool startRainGraphics(ULONG_PTR* token) {
@@ -46,9 +53,7 @@ void endRainGraphics(ULONG_PTR token) { GdiplusShutdown(token); }
 bool openRainSession(RainSession& session, HWND window, ScreenSize client, const RainSettings& settings) {
     if (!startRainGraphics(&session.gdiplusToken)) return false;
     Rain& rain = session.rain;
-    rain.scale = settings.scale;
-    rain.look = lookOf(settings);
-    rain.look.picture = pictureOf(settings);
+    takeSettings(rain, settings);
     setRainSizes(rain, client, rainLayerSize(client, settings.scale));
     buildRain(rain, window);
     return true;
@@ -57,9 +62,7 @@ bool openRainSession(RainSession& session, HWND window, ScreenSize client, const
 void restyleRainSession(RainSession& session, ScreenSize client, const RainSettings& settings) {
     Rain& rain = session.rain;
     GpImage* shown = rain.look.picture;
-    rain.scale = settings.scale;
-    rain.look = lookOf(settings);
-    rain.look.picture = pictureOf(settings);
+    takeSettings(rain, settings);
     reshapeRain(rain, client);
     // The layers were filled from the old picture while it lived; nothing refers to it now.
     if (shown) GdipDisposeImage(shown);
