@@ -129,8 +129,7 @@ case_launcher() {
   wait_window Question 15
   [ -z "$(window_id ERROR)" ] || fail "the demo showed an error box instead of its question (no fmod.dll?)"
   answer_question Escape
-  wait_window "$title" 10
-  wait_map_state "$found_window" IsViewable
+  wait_key_window "$title" 10
   # A dock knows the running demo by its menu entry: the window's class is the entry's
   # StartupWMClass, and the window carries the icon.
   window=$(window_id "$title")

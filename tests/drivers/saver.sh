@@ -257,7 +257,7 @@ case_own_window() {
   start_jwm
   # At one screen pixel per layer pixel the window shows the demo's own 800x500 frame.
   start_saver -fps -scale 1
-  wait_window "$saver_title" 10
+  wait_key_window "$saver_title" 10
   run_for 2
   geometry=$(window_geometry "$found_window")
   [ "${geometry%%+*}" = 800x500 ] || fail "the window's client area is ${geometry%%+*}, expected 800x500"

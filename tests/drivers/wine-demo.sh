@@ -27,7 +27,7 @@ start_wine_deluge() {
 # key N presses No; Return would press the default button, Yes.)
 answer_wine_question() {
   answer_box Question "$1" 20
-  wait_window "$title" 10
+  wait_key_window "$title" 20
   main_window=$found_window
 }
 

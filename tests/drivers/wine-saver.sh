@@ -71,7 +71,7 @@ start_scr() {
 # deluge.scr /s (or the given screensaver) and its window over the whole screen, as main_window.
 start_screens() {
   start_scr "${1:-$scr}" /s
-  wait_window "The DELUGE" 20
+  wait_key_window "The DELUGE" 20
   main_window=$found_window
   wait_geometry "$main_window" 1280x1024+0+0
 }
@@ -212,7 +212,7 @@ case_scr_preview() {
   start_xvfb 1280x1024x24
   saver_values
   start_program "$work" wine "$windows_build/tests/scr-host.exe" "$(winepath -w "$scr")" p
-  wait_window "Screensaver host" 20
+  wait_key_window "Screensaver host" 20
   host=$found_window
   wait_until 20 grep -q '^child' "$work/deluge.out" || fail "no child window of the screensaver appeared"
   cp "$work/deluge.out" "$work/host.out"
@@ -228,7 +228,7 @@ case_scr_preview() {
   [ -n "$ended" ] && [ "${ended% *}" -lt 1000 ] && [ "${ended#* }" = 0 ] ||
     fail "the screensaver did not end within a second with status 0: $(tail -n 1 "$work/host.out")"
   start_program "$work" wine "$windows_build/tests/preview-window.exe"
-  wait_window "Preview window" 20
+  wait_key_window "Preview window" 20
   main_window=$found_window
   sleep 2
   check_wine_window "$main_window" "$out_dir/scr-preview.png" 1 152x112 hidden
@@ -246,7 +246,7 @@ case_scr_dialog() {
   start_xvfb 1280x1024x24
   saver_values
   start_scr "$scr" /c
-  wait_window "The DELUGE settings" 20
+  wait_key_window "The DELUGE settings" 20
   wine_screenshot "$found_window" "$out_dir/scr-dialog.png"
   send_key "$found_window" Down
   send_key "$found_window" Escape
@@ -254,7 +254,7 @@ case_scr_dialog() {
   ! wine reg query "$scr_key" >>"$work/reg.log" 2>&1 || fail "Cancel wrote the settings"
   saver_values Scale REG_DWORD 4
   start_scr "$scr"
-  wait_window "The DELUGE settings" 20
+  wait_key_window "The DELUGE settings" 20
   dialog=$found_window
   for key in Down Tab space Return; do send_key "$dialog" $key; done
   expect_clean_exit 10 "OK"
@@ -264,11 +264,12 @@ case_scr_dialog() {
   start_program "$work" wine "$windows_build/tests/scr-host.exe" "$(winepath -w "$scr")" c
   wait_window "Screensaver host" 20
   host=$found_window
-  wait_window "The DELUGE settings" 20
+  wait_key_window "The DELUGE settings" 20
   xprop -id "$found_window" WM_TRANSIENT_FOR | grep -q "# $host\$" ||
     fail "the dialog is not owned by the host's window: $(xprop -id "$found_window" WM_TRANSIENT_FOR)"
   send_key "$found_window" Escape
   wait_gone "The DELUGE settings"
+  wait_key_window "Screensaver host" 10
   send_key "$host" q "the host"
   expect_clean_exit 15 "the host's window was destroyed"
   log "the dialog ($out_dir/scr-dialog.png): Cancel kept the registry, OK stored $stored; /c:HWND owned"
@@ -289,24 +290,25 @@ case_scr_own_settings() {
   before=$(stored_texts)
   [ "$(echo "$before" | wc -l)" -eq 5 ] || fail "the values were not written: $before"
   start_scr "$scr" /c
-  wait_window "The DELUGE settings" 20
+  wait_key_window "The DELUGE settings" 20
   wine_screenshot "$found_window" "$out_dir/scr-own-settings.png"
   send_key "$found_window" Return
   expect_clean_exit 10 "OK"
   after=$(stored_texts)
   [ "$after" = "$before" ] || fail "OK did not store the texts as they were: $(diff <(echo "$before") <(echo "$after"))"
   start_scr "$scr" /c
-  wait_window "The DELUGE settings" 20
+  wait_key_window "The DELUGE settings" 20
   send_key "$found_window" alt+c
   xdotool type --window "$found_window" zzz >>"$work/xdotool.log" 2>&1
   send_key "$found_window" Return
-  wait_window "The DELUGE: settings not used" 10
+  wait_key_window "The DELUGE: settings not used" 10
   box=$found_window
   wine_screenshot "$box" "$out_dir/scr-own-settings-warning.png"
   send_key "$box" Return
   wait_gone "The DELUGE: settings not used"
   [ -n "$(window_id "The DELUGE settings")" ] || fail "the dialog closed with the warning"
-  send_key "$(window_id "The DELUGE settings")" Return
+  wait_key_window "The DELUGE settings" 10
+  send_key "$found_window" Return
   expect_clean_exit 10 "OK after the warning"
   stored_texts | grep -qx 'Color=00FF00' || fail "the colour kept is not green: $(stored_texts)"
   log "the texts in katakana went through the dialog unchanged; a colour that is none was warned of and kept" \

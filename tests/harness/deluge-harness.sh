@@ -64,15 +64,14 @@ end_by_signal() {
 }
 
 # answer_box NAME KEY [SECONDS]: waits up to SECONDS (default 15) for the message box NAME, sends
-# it the key once it is shown, and waits until it is gone; box_answered_ms is when the key went.
+# it the key once it takes keys, and waits until it is gone; box_answered_ms is when the key went.
 # A box acts on a key's release that follows its press, and a press sent while the window
 # manager is giving it the focus may be lost: while the box stays, the key is sent again, three
 # times at most.
 answer_box() {
   local box attempt
-  wait_window "$1" "${3:-15}"
+  wait_key_window "$1" "${3:-15}"
   box=$found_window
-  wait_map_state "$box" IsViewable
   for attempt in 1 2 3; do
     send_key "$box" "$2" "the box \"$1\""
     box_answered_ms=$(now_ms)
@@ -85,12 +84,15 @@ answer_box() {
 # Answers the start-up question with a key: Return (Yes) or Escape (No).
 answer_question() { answer_box Question "$1"; }
 
-# Waits until the main window is up for good: the same id, viewable, in two looks 0.3 s apart.
-# (The first frame may replace the window that SDL created first.) Sets main_window.
+# Waits until the main window is up for good: the same id, viewable, in two looks 0.3 s apart,
+# and taking keys. (The first frame may replace the window that SDL created first.) Sets
+# main_window.
 wait_main_window() {
   local previous=""
   wait_window "$title" 10
   wait_until -every 0.3 10 main_window_settled || fail "the window \"$title\" did not settle within 10 s"
+  wait_key_window "$title" 10
+  main_window=$found_window
 }
 main_window_settled() {
   main_window=$(window_id "$title")

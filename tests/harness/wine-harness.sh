@@ -14,7 +14,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/deluge-harness.sh"
 
 dist_name=deluge-demo-1.42-win32
-failure_logs+=(wineboot.log fmod-calls.log reg.log host.out)
+failure_logs+=(wineboot.log fmod-calls.log reg.log host.out key-ready.log)
 
 # The driver's command line, and the Wine prefix WINDOWS_BUILD/wine for every Wine program it
 # starts.
@@ -68,7 +68,7 @@ need_wine() {
   need wine wineserver Xvfb xdpyinfo xwininfo xdotool xwd convert i686-w64-mingw32-objdump sox soxi unzip
   for file in run/deluge.exe run/deluge.scr run/kv-deluge.it run/fmod.dll tests/double/fmod.dll \
     tests/double/winmm/winmm.dll tests/rain-trace.exe tests/atlas-sheet.exe tests/play-module.exe tests/scr-host.exe \
-    tests/preview-window.exe $dist_name.zip; do
+    tests/preview-window.exe tests/key-ready.exe $dist_name.zip; do
     [ -f "$windows_build/$file" ] || fail "no $windows_build/$file (make windows-dist first)"
   done
   for file in tests/rain-trace tests/play-module tests/frame-verdict tests/x-held-keys run/fmod.dll; do
@@ -107,6 +107,20 @@ expect_heard() {
   heard_level=$1
   [ -n "$heard_level" ] && awk -v l="$heard_level" 'BEGIN {exit !(l > -40)}' ||
     fail "the capture is silent (${heard_level:-no} dB)"
+}
+
+# Wine hands a key that reaches one of its X windows to the focus of its own foreground window,
+# which a window just made (a dialog, a message box) becomes only once it is shown and active: a
+# key sent before then goes nowhere. So before a case sends keys to a window it waits, through
+# wait_key_window, until key-ready.exe finds the window foreground, focused (itself or one of its
+# controls), painted and answering messages.
+program_takes_keys() {
+  local started
+  started=$(now_ms)
+  timeout -k 5 $(($2 + 30)) wine "$windows_build/tests/key-ready.exe" "$1" "$2" 2>>"$work/key-ready.log" ||
+    fail "the window \"$1\" did not take keys within $2 s: $(tail -n 1 "$work/key-ready.log")"
+  log "the window \"$1\" takes keys ($(($(now_ms) - started)) ms after X showed it)"
+  found_window=$(window_id "$1")
 }
 
 # Wine names a window before it maps it; a screenshot waits until it is viewable.

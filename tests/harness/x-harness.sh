@@ -271,6 +271,26 @@ window_found() {
   return 1
 }
 
+# wait_key_window NAME SECONDS: waits up to SECONDS for the window NAME to take keys, and sets
+# found_window to it. send_key sends a key to the window itself, whatever has the focus, but a
+# key sent before the window is viewable and its program listens for key presses on it is lost;
+# a program may need more (program_takes_keys).
+wait_key_window() {
+  wait_window "$1" "$2"
+  wait_until "$2" window_takes_keys "$1" ||
+    fail "the window \"$1\" did not take keys within $2 s (not viewable, or no key presses asked for)"
+  program_takes_keys "$1" "$2"
+}
+window_takes_keys() {
+  window_found "$1" && has_map_state "$found_window" IsViewable &&
+    xwininfo -events -id "$found_window" 2>/dev/null |
+    awk '/Someone wants these events:/ {asked = 1; next} /:/ {asked = 0} asked && $1 == "KeyPress" {keys = 1}
+      END {exit !keys}'
+}
+# What the program of the window NAME needs besides, before a key reaches it: nothing for an X
+# client of its own (Wine's windows need more: wine-harness.sh).
+program_takes_keys() { return 0; }
+
 # Waits until no window of this name is left.
 wait_gone() {
   wait_until 5 not window_named "$1" || fail "the window \"$1\" stayed open"
