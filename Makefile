@@ -24,8 +24,15 @@ build: configure
 run: build
 	cd $(BUILD_DIR)/run && ./deluge
 
+# Every test target takes REPEAT, to run each of its tests that many times in a row, ending at
+# the first failure (make test-windows REPEAT=10), and TESTS, a regular expression that chooses
+# the tests by name (make test-windows TESTS=scr-own REPEAT=20).
+REPEAT ?= 1
+TESTS ?=
+CTEST_CHOICE = --repeat until-fail:$(REPEAT) $(if $(TESTS),-R '$(TESTS)')
+
 test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 300
+	ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 300 $(CTEST_CHOICE)
 
 # Frame, start-up and CPU figures, the web build's too, with a summary at the end; a few minutes.
 bench: build web
@@ -58,10 +65,10 @@ windows-dist: windows
 	@cmake --build $(WINDOWS_BUILD_DIR) --target windows-dist
 
 # The Windows build and its zip tested under Wine (CTest's wine.*), compared with the Linux
-# build; at most 7 minutes once built (about 2.5 on an idle machine).
+# build; at most 7 minutes a repetition once built (about 2.5 on an idle machine).
 test-windows: build windows-dist
 	@scripts/install-deps wine
-	timeout -k 10 420 ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure
+	timeout -k 10 $$((420 * $(REPEAT))) ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure $(CTEST_CHOICE)
 
 # The web pages with Emscripten: build-web/site/, static files that any web server serves. The
 # libraries for WebAssembly are built once, the first time (scripts/build-web-libraries, a few
@@ -85,7 +92,7 @@ wallpaper: build web
 # The web build's tests (CTest's web.*): the frame tool and the kernels under node against the
 # Linux build, and the pages in headless Chromium and Firefox driven by puppeteer-core.
 test-web: build web wallpaper
-	$(WEB_ENV) ctest --test-dir $(WEB_BUILD_DIR) --output-on-failure --timeout 300
+	$(WEB_ENV) ctest --test-dir $(WEB_BUILD_DIR) --output-on-failure --timeout 300 $(CTEST_CHOICE)
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/: any
 # report fails the test. Leaks inside other libraries are suppressed by tests/lsan.supp. The
@@ -100,7 +107,8 @@ SANITIZER_ENV := SDL_FRAMEBUFFER_ACCELERATION=0 \
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DDELUGE_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@$(SANITIZER_ENV) cmake --build $(SANITIZE_BUILD_DIR)
-	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure --timeout 600 -E '^install\.'
+	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure --timeout 600 -E '^install\.' \
+	  $(CTEST_CHOICE)
 
 # Fuzzing with libFuzzer: clang builds build-fuzz/ with AddressSanitizer and UBSan, and each
 # fuzzer runs FUZZ_SECONDS over build-fuzz/corpus/NAME/ (what it found) and fuzz/corpus/NAME/.
