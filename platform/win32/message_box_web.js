@@ -1,13 +1,15 @@
 // The page's side of MessageBoxA (message_box_web.cpp): a <dialog> with the title, the text and
 // the buttons that the type asks for. Return presses the default button, Escape the last one
 // (No, Cancel, or the only one), as the native boxes do. Where the page cannot show a dialog the
-// text goes to the console and the result is 0, as when a native box cannot be shown.
+// text goes to the console and the result is 0, as when a native box cannot be shown. The
+// program resumes with the answer through callUserCallback, so that a program that ends after the
+// box (its exit() unwinding as an ExitStatus) leaves no uncaught exception on the page.
 mergeInto(LibraryManager.library, {
-  deluge_message_box__deps: ['$Asyncify'],
+  deluge_message_box__deps: ['$Asyncify', '$callUserCallback'],
   deluge_message_box: function(text, caption, type) {
     var message = UTF8ToString(text), title = UTF8ToString(caption);
-    return Asyncify.handleAsync(function() {
-      return new Promise(function(resolve) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      new Promise(function(resolve) {
         var dialog = document.createElement('dialog');
         if (!dialog.showModal) {
           err(title + ': ' + message);
@@ -54,6 +56,8 @@ mergeInto(LibraryManager.library, {
         document.body.append(dialog);
         dialog.showModal();
         elements[chosen].focus();
+      }).then(function(result) {
+        callUserCallback(function() { wakeUp(result); });
       });
     });
   },

@@ -35,12 +35,15 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  $delugeWake__deps: ['$delugePause'],
+  // The program resumed from the timer. When it ends there, its exit() unwinds as an ExitStatus
+  // through this callback: callUserCallback takes that for the end it is, not for an error
+  // (which it lets through).
+  $delugeWake__deps: ['$delugePause', '$callUserCallback'],
   $delugeWake: function() {
     var p = delugePause, wake = p.wake;
     p.timer = 0;
     p.wake = null;
-    if (wake) wake();
+    if (wake) callUserCallback(wake);
   },
 
 #if ASYNCIFY

@@ -83,11 +83,15 @@ async function browse({ from = 'server', changes = {}, viewport, init } = {}) {
   }
 }
 
-// Runs `body` on a fresh page (browse's options), closing everything afterwards.
+// Runs `body` on a fresh page (browse's options), closing everything afterwards. The page may
+// leave no uncaught exception, whether its program ran on, ended or never started.
 async function withPage(options, body) {
   const page = await browse(options);
   try {
-    return await body(page);
+    const result = await body(page);
+    const uncaught = page.console.filter((line) => /^page error:|uncaught exception/i.test(line));
+    if (uncaught.length > 0) fail(`the page left uncaught exceptions: ${uncaught.join('; ')}`);
+    return result;
   } finally {
     await page.end();
   }
