@@ -119,7 +119,7 @@ program_takes_keys() {
   started=$(now_ms)
   timeout -k 5 $(($2 + 30)) wine "$windows_build/tests/key-ready.exe" "$1" "$2" 2>>"$work/key-ready.log" ||
     fail "the window \"$1\" did not take keys within $2 s: $(tail -n 1 "$work/key-ready.log")"
-  log "the window \"$1\" takes keys ($(($(now_ms) - started)) ms after X showed it)"
+  log "the window \"$1\" takes keys (key-ready.exe ran $(($(now_ms) - started)) ms)"
   found_window=$(window_id "$1")
 }
 
