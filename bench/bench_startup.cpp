@@ -23,7 +23,7 @@
 
 #include "app/deluge.h"
 #include "platform/win32/win32.h"
-#include "platform/window/window_offscreen.h"
+#include "platform/window/offscreen/window_offscreen.h"
 
 namespace {
 

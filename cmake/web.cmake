@@ -43,20 +43,20 @@ target_link_options(deluge_platform_web_core INTERFACE
 # The page's window, keys and dialog, and the process entry of the demo.
 add_library(deluge_platform_web STATIC
   $<TARGET_OBJECTS:deluge_platform_web_core>
-  platform/window/window_clock_web.cpp
-  platform/window/window_web.cpp
-  platform/window/entry_web.cpp
+  platform/window/web/window_clock_web.cpp
+  platform/window/web/window_web.cpp
+  platform/window/web/entry_web.cpp
   platform/win32/message_box_web.cpp)
 deluge_target_options(deluge_platform_web)
 target_link_libraries(deluge_platform_web PUBLIC deluge_platform_web_core)
 target_link_options(deluge_platform_web INTERFACE
-  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/platform/window/window_web.js"
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/platform/window/web/window_web.js"
   "SHELL:--js-library ${PROJECT_SOURCE_DIR}/platform/win32/message_box_web.js")
 
 # The offscreen window for the tools and tests that node runs.
 add_library(deluge_platform_web_offscreen STATIC
   $<TARGET_OBJECTS:deluge_platform_web_core>
-  platform/window/window_offscreen.cpp
+  platform/window/offscreen/window_offscreen.cpp
   platform/win32/message_box_scripted.cpp)
 deluge_target_options(deluge_platform_web_offscreen)
 target_link_libraries(deluge_platform_web_offscreen PUBLIC deluge_platform_web_core)
@@ -67,7 +67,7 @@ target_link_libraries(deluge_platform_web_offscreen PUBLIC deluge_platform_web_c
 # waits), which keeps the frame's code as fast as without it. The files come from the page's
 # data, written into the module's file system before main.
 set(DELUGE_WEB_DIR ${CMAKE_BINARY_DIR}/web)
-set(DELUGE_WEB_JS_LIBRARIES ${PROJECT_SOURCE_DIR}/platform/window/window_web.js
+set(DELUGE_WEB_JS_LIBRARIES ${PROJECT_SOURCE_DIR}/platform/window/web/window_web.js
   ${PROJECT_SOURCE_DIR}/platform/win32/message_box_web.js ${PROJECT_SOURCE_DIR}/platform/win32/process_web.js
   ${PROJECT_SOURCE_DIR}/platform/soundlib/sound_output_webaudio.js)
 set(DELUGE_WEB_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_IMPORTS=[deluge_message_box,deluge_sleep]

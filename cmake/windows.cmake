@@ -15,7 +15,7 @@ set(DELUGE_LINUX_BUILD_DIR ${PROJECT_SOURCE_DIR}/build CACHE PATH "The Linux bui
 add_library(deluge_platform_win32 STATIC
   platform/window/window_common.cpp
   platform/window/window_clock.cpp
-  platform/window/window_win32.cpp
+  platform/window/win32/window_win32.cpp
   platform/win32/saver_settings_dialog.cpp
   platform/win32/user_settings_win32.cpp)
 deluge_target_options(deluge_platform_win32)

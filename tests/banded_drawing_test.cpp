@@ -13,7 +13,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/window/window.h"
-#include "platform/window/window_offscreen.h"
+#include "platform/window/offscreen/window_offscreen.h"
 #include "platform/window/window_pixels.h"
 #include "tests/support/shown_frame.h"
 #include "tests/support/test_layer.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame_limiter.h"
-#include "platform/window/window_offscreen.h"
+#include "platform/window/offscreen/window_offscreen.h"
 
 namespace {
 

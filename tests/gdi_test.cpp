@@ -9,7 +9,7 @@
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/objects/object_table.h"
 #include "platform/window/window.h"
-#include "platform/window/window_offscreen.h"
+#include "platform/window/offscreen/window_offscreen.h"
 #include "platform/window/window_pixels.h"
 #include "render/render_surfaces.h"
 #include "tests/support/shown_frame.h"

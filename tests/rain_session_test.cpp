@@ -4,7 +4,7 @@
 #include "app/rain_session.h"
 #include "platform/objects/object_table.h"
 #include "platform/window/window.h"
-#include "platform/window/window_offscreen.h"
+#include "platform/window/offscreen/window_offscreen.h"
 
 namespace {
 

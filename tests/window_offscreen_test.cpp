@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/window/window.h"
-#include "platform/window/window_offscreen.h"
+#include "platform/window/offscreen/window_offscreen.h"
 #include "tests/support/test_layer.h"
 
 TEST(OffscreenWindow, ClientSizeFollowsAResize) {

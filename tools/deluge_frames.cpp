@@ -36,7 +36,7 @@
 #include "platform/objects/object_table.h"
 #include "platform/win32/win32.h"
 #include "platform/window/window.h"
-#include "platform/window/window_offscreen.h"
+#include "platform/window/offscreen/window_offscreen.h"
 #include "tools/png_writer.h"
 
 namespace {

@@ -89,7 +89,7 @@ typedef struct tagRECT {
 #define HIGH_PRIORITY_CLASS 0x00000080u
 #define NORMAL_PRIORITY_CLASS 0x00000020u
 
-// The program's entry point, called once the process is set up (platform/window/entry_sdl.cpp
+// The program's entry point, called once the process is set up (platform/window/sdl/entry_sdl.cpp
 // on Linux).
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
 

@@ -3,12 +3,13 @@
 // keyboard buffer, the mouse pointer, a timer and a sleep. The demo uses the library only for
 // its window and paints the client area itself through GDI (GetDC on windowNativeHandle()).
 //
-// Five back-ends implement this header, one linked into each program: on Linux the real one on
-// SDL2 (window_sdl.cpp), one on Xlib for the screensaver (window_x11.cpp), which can also draw
-// into a window that another program owns, and an offscreen one for headless tests and tools
-// (window_offscreen.cpp); on Windows one on Win32 (window_win32.cpp); in a web page one on its
-// canvas (window_web.cpp). The key poll, the timer and the sleep are written once for all of them
-// (window_common.h); what a back-end gives GDI's present is window_pixels.h.
+// Five back-ends implement this header, each in a folder of its own beside this one, one linked
+// into each program: on Linux the real one on SDL2 (sdl/window_sdl.cpp), one on Xlib for the
+// screensaver (x11/window_x11.cpp), which can also draw into a window that another program owns,
+// and an offscreen one for headless tests and tools (offscreen/window_offscreen.cpp); on Windows
+// one on Win32 (win32/window_win32.cpp); in a web page one on its canvas (web/window_web.cpp). The
+// key poll, the timer and the sleep are written once for all of them (window_common.h); what a
+// back-end gives GDI's present is window_pixels.h.
 #include <cstddef>
 #include <cstdint>
 #include <string>

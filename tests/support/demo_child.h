@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/window/window_offscreen.h"
+#include "platform/window/offscreen/window_offscreen.h"
 
 // The test builds of the sound library: the recording double, whole and without one entry
 // point, and the real library.

@@ -1,11 +1,11 @@
-// Checks the X server's enlarging of a frame (platform/window/x11_enlarge.h) against the CPU's,
+// Checks the X server's enlarging of a frame (platform/window/x11/x11_enlarge.h) against the CPU's,
 // pixel for pixel, on the display in DISPLAY: for each case a random frame is enlarged onto a
 // window of ours, read back with XGetImage and compared with StretchBlt's resampling between
 // memory device contexts. Then the window is painted over and the enlarger's repaint must bring
 // the frame back. The same for frames drawn in shared memory that the server reads where they lie
-// (platform/window/x11_shared_frames.h), put as they are or enlarged, with MIT-SHM pixmaps offered
-// and without them: nothing is copied on the way (no further segment is made), and no segment is
-// left behind.
+// (platform/window/x11/x11_shared_frames.h), put as they are or enlarged, with MIT-SHM pixmaps
+// offered and without them: nothing is copied on the way (no further segment is made), and no
+// segment is left behind.
 //
 //   x-enlarge-check render   the server has RENDER: whole factors go through it, exactly; the
 //                            rest is declined with the window untouched. Then MIT-SHM fails
@@ -33,8 +33,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/window/x11_enlarge.h"
-#include "platform/window/x11_shared_frames.h"
+#include "platform/window/x11/x11_enlarge.h"
+#include "platform/window/x11/x11_shared_frames.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The window library on Win32. The window lives on a thread of its own, which runs the message
-// loop, fills the keyboard buffer (window_common.h) and repaints the client area black when
-// Windows asks; the caller's thread paints frames into the window through GetDC and polls the
-// buffer. While the window is open the system timer runs at 1 ms, so that the frame loop's Sleep
-// is not rounded up to the default tick of 15.6 ms.
+// loop, fills the keyboard buffer (platform/window/window_common.h) and repaints the client area
+// black when Windows asks; the caller's thread paints frames into the window through GetDC and
+// polls the buffer. While the window is open the system timer runs at 1 ms, so that the frame
+// loop's Sleep is not rounded up to the default tick of 15.6 ms.
 //
 // Besides the demo's own window there are the two of a screensaver: the window over every display
 // (windowCoverScreens), which ends the run when the user moves, and the preview's child window in

@@ -1,7 +1,7 @@
 // The process entry on Linux, standing where Windows' start-up code stands: it sets the process
 // up for the SDL window library, then calls the program's WinMain.
 #include "platform/window/window_common.h"
-#include "platform/window/x11_shared_memory.h"
+#include "platform/window/x11/x11_shared_memory.h"
 
 // Until the window opens a termination signal ends the process at once (the question box cannot
 // be cut short, and nothing has changed yet that would need putting back), and a broken X

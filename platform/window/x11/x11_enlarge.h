@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "platform/gdi/surface.h"
-#include "platform/window/x11_shared_memory.h"
+#include "platform/window/x11/x11_shared_memory.h"
 
 class X11Enlarger {
 public:

@@ -1,11 +1,11 @@
 #pragma once
 // The present onto an X window, shared by the two back-ends that draw on an X server: SDL's on its
-// x11 video driver (window_sdl.cpp) and the screensaver's on Xlib (window_x11.cpp). It defines for
-// both the display's ways of window_pixels.h: DIB sections in shared memory that the server reads
-// where they lie (x11_shared_frames.h), and frames handed to the server at their own size and
-// enlarged by it (x11_enlarge.h). It keeps which way the last frame went, so that an Expose shows
-// that frame again the same way. Each back-end gives it only its X target (x11TargetOf) and draws
-// its client area's pixels (lockWindowPixels) itself.
+// x11 video driver (platform/window/sdl/window_sdl.cpp) and the screensaver's on Xlib
+// (window_x11.cpp). It defines for both the display's ways of platform/window/window_pixels.h: DIB
+// sections in shared memory that the server reads where they lie (x11_shared_frames.h), and frames
+// handed to the server at their own size and enlarged by it (x11_enlarge.h). It keeps which way
+// the last frame went, so that an Expose shows that frame again the same way. Each back-end gives
+// it only its X target (x11TargetOf) and draws its client area's pixels (lockWindowPixels) itself.
 #include <X11/Xlib.h>
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The window library on SDL2. Everything runs on the caller's thread: events are pumped in the
 // key poll and the sleep, and the client area is SDL's window surface, which GDI draws into.
 // When SDL's video driver is x11, the display's other ways, a frame shown from its own memory or
-// enlarged by the X server, are the X11 presenter's (x11_presenter.h), which this back-end gives
-// the X11 window under SDL's.
+// enlarged by the X server, are the X11 presenter's (platform/window/x11/x11_presenter.h), which
+// this back-end gives the X11 window under SDL's.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <spng.h>
@@ -13,7 +13,7 @@
 
 #include "platform/window/window_common.h"
 #include "platform/window/window_pixels.h"
-#include "platform/window/x11_presenter.h"
+#include "platform/window/x11/x11_presenter.h"
 
 // The program's icon, a PNG file built into it (as a Windows program carries its icon).
 extern const unsigned char windowIconPng[];

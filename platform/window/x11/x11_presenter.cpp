@@ -1,9 +1,9 @@
-#include "platform/window/x11_presenter.h"
+#include "platform/window/x11/x11_presenter.h"
 
 #include "platform/window/window.h"
 #include "platform/window/window_pixels.h"
-#include "platform/window/x11_enlarge.h"
-#include "platform/window/x11_shared_frames.h"
+#include "platform/window/x11/x11_enlarge.h"
+#include "platform/window/x11/x11_shared_frames.h"
 
 namespace {
 

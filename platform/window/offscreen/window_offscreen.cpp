@@ -1,5 +1,5 @@
 // The offscreen window back-end: a client area in memory, a scripted user and a journal.
-#include "platform/window/window_offscreen.h"
+#include "platform/window/offscreen/window_offscreen.h"
 
 #include <unistd.h>
 

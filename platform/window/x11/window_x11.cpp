@@ -19,8 +19,8 @@
 
 #include "platform/window/window_common.h"
 #include "platform/window/window_pixels.h"
-#include "platform/window/x11_presenter.h"
-#include "platform/window/x11_shared_memory.h"
+#include "platform/window/x11/x11_presenter.h"
+#include "platform/window/x11/x11_shared_memory.h"
 
 namespace {
 

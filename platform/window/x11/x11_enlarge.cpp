@@ -1,4 +1,4 @@
-#include "platform/window/x11_enlarge.h"
+#include "platform/window/x11/x11_enlarge.h"
 
 #include <cstdlib>
 

@@ -1,10 +1,10 @@
-#include "platform/window/x11_shared_frames.h"
+#include "platform/window/x11/x11_shared_frames.h"
 
 #include <X11/Xutil.h>
 
 #include <initializer_list>
 
-#include "platform/window/x11_enlarge.h"
+#include "platform/window/x11/x11_enlarge.h"
 
 void* X11SharedFrames::allocate(Display* display, int32_t width, int32_t height) {
     if (display_ && display != display_) return nullptr;

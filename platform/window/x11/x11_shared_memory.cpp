@@ -1,4 +1,4 @@
-#include "platform/window/x11_shared_memory.h"
+#include "platform/window/x11/x11_shared_memory.h"
 
 #include <X11/Xutil.h>
 #include <sys/ipc.h>
