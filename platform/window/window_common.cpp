@@ -106,6 +106,8 @@ void handleTerminationSignals(bool endProcess) {
 
 void catchTerminationSignals() { handleTerminationSignals(false); }
 
+bool terminationSignalCaught() { return signalCaught != 0; }
+
 void endOnTerminationSignals() { handleTerminationSignals(true); }
 
 const char* programName() { return program_invocation_short_name; }

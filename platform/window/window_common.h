@@ -34,6 +34,10 @@ double performanceTimer();
 // of ending the process, so that the run ends through its shutdown and the display is restored.
 void catchTerminationSignals();
 
+// Whether SIGINT or SIGTERM came and the key poll has not yet turned it into the close key: a
+// back-end that waits for its display ends the wait then.
+bool terminationSignalCaught();
+
 // Makes SIGINT and SIGTERM end the process at once with status 0: for the time before the
 // window opens, when a modal box may be waiting and nothing needs restoring.
 void endOnTerminationSignals();

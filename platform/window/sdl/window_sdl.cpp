@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/window/window_backend.h"
 #include "platform/window/window_common.h"
 #include "platform/window/window_pixels.h"
 #include "platform/window/x11/x11_presenter.h"
@@ -128,10 +129,8 @@ void setWindowIcon(SDL_Window* window) {
     SDL_FreeSurface(icon);
 }
 
-}  // namespace
-
 // SDL's events: keys, the close box, and a window uncovered, which is repainted.
-void pumpWindowEvents() {
+void pumpSdlEvents() {
     SdlWindow& s = state();
     if (!s.window) return;
     SDL_Event event;
@@ -145,18 +144,17 @@ void pumpWindowEvents() {
     }
 }
 
-void windowDesktopSize(int32_t* width, int32_t* height) {
+void sdlDesktopSize(int32_t* width, int32_t* height) {
     SDL_DisplayMode mode{};
     bool known = startVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0;
     if (width) *width = known ? mode.w : 0;
     if (height) *height = known ? mode.h : 0;
 }
 
-void windowSelectBackend(const char*) {
-    // SDL gives one kind of window here, which is what "GDI" asks for.
-}
+// The demo draws only into windows of its own.
+bool attachNothing(uint64_t) { return false; }
 
-bool windowOpen(int32_t width, int32_t height, int32_t, int32_t, uint32_t modeFlags, int32_t refreshRate) {
+bool openSdlWindow(int32_t width, int32_t height, int32_t, int32_t, uint32_t modeFlags, int32_t refreshRate) {
     SdlWindow& s = state();
     if (s.window) return false;
     if (!startVideo()) endWithoutDisplay(s.videoError);
@@ -187,24 +185,24 @@ bool windowOpen(int32_t width, int32_t height, int32_t, int32_t, uint32_t modeFl
     // Making the window surface can recreate the X11 window (and put the pointer back where it
     // was): make it now, so that pointer moves after the open stay where they are put.
     SDL_GetWindowSurface(s.window);
-    pumpWindowEvents();
+    pumpSdlEvents();
     return true;
 }
 
-void windowSetTitle(const char* title) {
+void setSdlTitle(const char* title) {
     if (state().window) SDL_SetWindowTitle(state().window, title ? title : "");
 }
 
-void windowClientSize(int32_t* width, int32_t* height) {
+void sdlClientSize(int32_t* width, int32_t* height) {
     int w = 0, h = 0;
     if (state().window) SDL_GetWindowSize(state().window, &w, &h);
     if (width) *width = w;
     if (height) *height = h;
 }
 
-HWND windowNativeHandle() { return reinterpret_cast<HWND>(state().window); }
+HWND sdlHandle() { return reinterpret_cast<HWND>(state().window); }
 
-void windowSetMousePointer(int32_t x, int32_t y, int32_t visibility, int32_t clipping) {
+void setSdlPointer(int32_t x, int32_t y, int32_t visibility, int32_t clipping) {
     SdlWindow& s = state();
     if (!s.window) return;
     int w = 0, h = 0;
@@ -216,7 +214,7 @@ void windowSetMousePointer(int32_t x, int32_t y, int32_t visibility, int32_t cli
     if (clipping >= 0) SDL_SetWindowGrab(s.window, clipping > 0 ? SDL_TRUE : SDL_FALSE);
 }
 
-void windowEnd(int32_t status) {
+void endSdl(int32_t status) {
     SdlWindow& s = state();
     x11ReleaseFrames();
     if (s.window) SDL_DestroyWindow(s.window);  // leaves full screen and restores the display mode
@@ -224,6 +222,44 @@ void windowEnd(int32_t status) {
     SDL_Quit();
     exitReportingObjects(status);
 }
+
+PixelRect sdlClientArea(HWND window) {
+    int width = 0, height = 0;
+    if (isOpenWindow(window)) SDL_GetWindowSize(state().window, &width, &height);
+    return PixelRect{0, 0, width, height};
+}
+
+bool lockSdlPixels(HWND window, Surface* surface) {
+    if (!isOpenWindow(window)) return false;
+    SdlWindow& s = state();
+    SDL_Surface* screen = SDL_GetWindowSurface(s.window);
+    if (!screen) return false;
+    if (isXrgbSurface(screen)) {
+        if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return false;
+        *surface = Surface{static_cast<uint32_t*>(screen->pixels), screen->w, screen->h, screen->pitch / 4};
+        return true;
+    }
+    s.staging.resize(size_t(screen->w) * size_t(screen->h));
+    *surface = Surface{s.staging.data(), screen->w, screen->h, screen->w};
+    return true;
+}
+
+void showSdlPixels(HWND window) {
+    if (!isOpenWindow(window)) return;
+    SdlWindow& s = state();
+    SDL_Surface* screen = SDL_GetWindowSurface(s.window);
+    if (!screen) return;
+    if (isXrgbSurface(screen)) {
+        if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+    } else if (s.staging.size() == size_t(screen->w) * size_t(screen->h)) {
+        SDL_ConvertPixels(screen->w, screen->h, SDL_PIXELFORMAT_RGB888, s.staging.data(), screen->w * 4,
+                          screen->format->format, screen->pixels, screen->pitch);
+    }
+    SDL_UpdateWindowSurface(s.window);
+    x11ClientAreaShown();
+}
+
+}  // namespace
 
 // The X11 window under SDL's as it is now; false for other video drivers.
 bool x11TargetOf(HWND window, X11Target* target) {
@@ -244,38 +280,22 @@ bool x11TargetOf(HWND window, X11Target* target) {
     return true;
 }
 
-PixelRect clientAreaOf(HWND window) {
-    int width = 0, height = 0;
-    if (isOpenWindow(window)) SDL_GetWindowSize(state().window, &width, &height);
-    return PixelRect{0, 0, width, height};
-}
-
-bool lockWindowPixels(HWND window, Surface* surface) {
-    if (!isOpenWindow(window)) return false;
-    SdlWindow& s = state();
-    SDL_Surface* screen = SDL_GetWindowSurface(s.window);
-    if (!screen) return false;
-    if (isXrgbSurface(screen)) {
-        if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return false;
-        *surface = Surface{static_cast<uint32_t*>(screen->pixels), screen->w, screen->h, screen->pitch / 4};
-        return true;
-    }
-    s.staging.resize(size_t(screen->w) * size_t(screen->h));
-    *surface = Surface{s.staging.data(), screen->w, screen->h, screen->w};
-    return true;
-}
-
-void unlockWindowPixels(HWND window) {
-    if (!isOpenWindow(window)) return;
-    SdlWindow& s = state();
-    SDL_Surface* screen = SDL_GetWindowSurface(s.window);
-    if (!screen) return;
-    if (isXrgbSurface(screen)) {
-        if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
-    } else if (s.staging.size() == size_t(screen->w) * size_t(screen->h)) {
-        SDL_ConvertPixels(screen->w, screen->h, SDL_PIXELFORMAT_RGB888, s.staging.data(), screen->w * 4,
-                          screen->format->format, screen->pixels, screen->pitch);
-    }
-    SDL_UpdateWindowSurface(s.window);
-    x11ClientAreaShown();
-}
+const WindowBackend xWindowBackend{
+    .name = "sdl",
+    .pumpEvents = pumpSdlEvents,
+    .desktopSize = sdlDesktopSize,
+    .open = openSdlWindow,
+    .setTitle = setSdlTitle,
+    .attach = attachNothing,
+    .clientSize = sdlClientSize,
+    .nativeHandle = sdlHandle,
+    .setMousePointer = setSdlPointer,
+    .end = endSdl,
+    .clientAreaOf = sdlClientArea,
+    .lockWindowPixels = lockSdlPixels,
+    .unlockWindowPixels = showSdlPixels,
+    .allocateDisplayPixels = x11AllocateDisplayPixels,
+    .freeDisplayPixels = x11FreeDisplayPixels,
+    .lockDisplayFrame = x11LockDisplayFrame,
+    .unlockDisplayFrame = x11UnlockDisplayFrame,
+};

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/window/window_backend.h"
 #include "platform/window/window_common.h"
 #include "platform/window/window_pixels.h"
 #include "platform/window/x11/x11_presenter.h"
@@ -150,11 +151,9 @@ bool drawable(HWND window) {
     return s.open && window == handle() && !s.gone;
 }
 
-}  // namespace
-
 // The server's events: sizes, destruction, parts to repaint, and in our own window keys and the
 // close box. A window that is gone gives the close key.
-void pumpWindowEvents() {
+void pumpX11Events() {
     X11Window& s = state();
     if (!s.open) return;
     while (XPending(s.display) > 0) {
@@ -186,18 +185,14 @@ void pumpWindowEvents() {
     if (s.gone) pushWindowKey(extendedKey(windowCloseKeyCode));
 }
 
-void windowDesktopSize(int32_t* width, int32_t* height) {
+void x11DesktopSize(int32_t* width, int32_t* height) {
     bool known = connect();
     X11Window& s = state();
     if (width) *width = known ? DisplayWidth(s.display, DefaultScreen(s.display)) : 0;
     if (height) *height = known ? DisplayHeight(s.display, DefaultScreen(s.display)) : 0;
 }
 
-void windowSelectBackend(const char*) {
-    // One kind of window here: an X11 window painted through its device context.
-}
-
-bool windowOpen(int32_t width, int32_t height, int32_t, int32_t, uint32_t, int32_t) {
+bool openOwnWindow(int32_t width, int32_t height, int32_t, int32_t, uint32_t, int32_t) {
     X11Window& s = state();
     if (s.open) return false;
     if (!connect()) endWithoutDisplay("cannot connect to the X server");
@@ -221,7 +216,7 @@ bool windowOpen(int32_t width, int32_t height, int32_t, int32_t, uint32_t, int32
     return true;
 }
 
-bool windowAttach(uint64_t id) {
+bool attachWindow(uint64_t id) {
     X11Window& s = state();
     if (s.open) return false;
     if (!connect()) endWithoutDisplay("cannot connect to the X server");
@@ -245,14 +240,14 @@ bool windowAttach(uint64_t id) {
     return true;
 }
 
-void windowClientSize(int32_t* width, int32_t* height) {
+void x11ClientSize(int32_t* width, int32_t* height) {
     X11Window& s = state();
-    pumpWindowEvents();
+    pumpX11Events();
     if (width) *width = s.open ? s.width : 0;
     if (height) *height = s.open ? s.height : 0;
 }
 
-void windowSetTitle(const char* title) {
+void setOwnWindowTitle(const char* title) {
     X11Window& s = state();
     if (!s.open || !s.own) return;
     const char* text = title ? title : "";
@@ -263,14 +258,14 @@ void windowSetTitle(const char* title) {
     XFlush(s.display);
 }
 
-HWND windowNativeHandle() { return state().open ? handle() : nullptr; }
+HWND openHandle() { return state().open ? handle() : nullptr; }
 
-void windowSetMousePointer(int32_t, int32_t, int32_t, int32_t) {
+void leavePointer(int32_t, int32_t, int32_t, int32_t) {
     // The pointer belongs to the user and to the window's owner: it is never moved, hidden or
     // confined here.
 }
 
-void windowEnd(int32_t status) {
+void endX11(int32_t status) {
     X11Window& s = state();
     if (s.display) {
         x11ReleaseFrames();
@@ -284,19 +279,12 @@ void windowEnd(int32_t status) {
     exitReportingObjects(status);
 }
 
-bool x11TargetOf(HWND window, X11Target* target) {
-    X11Window& s = state();
-    if (!drawable(window)) return false;
-    *target = X11Target{s.display, s.window, s.visual, s.depth, s.width, s.height};
-    return true;
-}
-
-PixelRect clientAreaOf(HWND window) {
+PixelRect x11ClientArea(HWND window) {
     X11Window& s = state();
     return drawable(window) ? PixelRect{0, 0, s.width, s.height} : PixelRect{};
 }
 
-bool lockWindowPixels(HWND window, Surface* surface) {
+bool lockImagePixels(HWND window, Surface* surface) {
     X11Window& s = state();
     if (!drawable(window) || !ensureImage()) return false;
     XImage* image = s.image.image;
@@ -307,7 +295,7 @@ bool lockWindowPixels(HWND window, Surface* surface) {
     return true;
 }
 
-void unlockWindowPixels(HWND window) {
+void putImagePixels(HWND window) {
     X11Window& s = state();
     XImage* image = s.image.image;
     if (!drawable(window) || !image) return;
@@ -341,3 +329,32 @@ void unlockWindowPixels(HWND window) {
     putFrame();
     x11ClientAreaShown();
 }
+
+}  // namespace
+
+bool x11TargetOf(HWND window, X11Target* target) {
+    X11Window& s = state();
+    if (!drawable(window)) return false;
+    *target = X11Target{s.display, s.window, s.visual, s.depth, s.width, s.height};
+    return true;
+}
+
+const WindowBackend xWindowBackend{
+    .name = "x11",
+    .pumpEvents = pumpX11Events,
+    .desktopSize = x11DesktopSize,
+    .open = openOwnWindow,
+    .setTitle = setOwnWindowTitle,
+    .attach = attachWindow,
+    .clientSize = x11ClientSize,
+    .nativeHandle = openHandle,
+    .setMousePointer = leavePointer,
+    .end = endX11,
+    .clientAreaOf = x11ClientArea,
+    .lockWindowPixels = lockImagePixels,
+    .unlockWindowPixels = putImagePixels,
+    .allocateDisplayPixels = x11AllocateDisplayPixels,
+    .freeDisplayPixels = x11FreeDisplayPixels,
+    .lockDisplayFrame = x11LockDisplayFrame,
+    .unlockDisplayFrame = x11UnlockDisplayFrame,
+};

@@ -30,14 +30,14 @@ Presenter& presenter() {
 
 }  // namespace
 
-void* allocateDisplayPixels(int32_t width, int32_t height) {
+void* x11AllocateDisplayPixels(int32_t width, int32_t height) {
     X11Target x;
     return x11TargetOf(windowNativeHandle(), &x) ? presenter().frames.allocate(x.display, width, height) : nullptr;
 }
 
-void freeDisplayPixels(void* pixels) { presenter().frames.free(pixels); }
+void x11FreeDisplayPixels(void* pixels) { presenter().frames.free(pixels); }
 
-bool lockDisplayFrame(HWND window, const Surface& frame, DisplayFrame* into) {
+bool x11LockDisplayFrame(HWND window, const Surface& frame, DisplayFrame* into) {
     Presenter& p = presenter();
     p.readied = Way::Nothing;
     X11Target x;
@@ -57,7 +57,7 @@ bool lockDisplayFrame(HWND window, const Surface& frame, DisplayFrame* into) {
     return true;
 }
 
-void unlockDisplayFrame(HWND) {
+void x11UnlockDisplayFrame(HWND) {
     Presenter& p = presenter();
     if (p.readied == Way::SharedFrame) p.frames.present();
     else if (p.readied == Way::Enlarged) p.enlarger.present();
