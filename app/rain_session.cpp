@@ -30,11 +30,20 @@ GpImage* pictureOf(const RainSettings& settings) {
     return picture;
 }
 
+}  // namespace
+
+RainLook loadRainLook(const RainSettings& settings) {
+    RainLook look = lookOf(settings);
+    look.picture = pictureOf(settings);
+    return look;
+}
+
+namespace {
+
 // The settings' scale and look given to the rain, for its next build.
 void takeSettings(Rain& rain, const RainSettings& settings) {
     rain.scale = settings.scale;
-    rain.look = lookOf(settings);
-    rain.look.picture = pictureOf(settings);
+    rain.look = loadRainLook(settings);
 }
 
 }  // namespace

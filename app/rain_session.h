@@ -17,6 +17,11 @@ bool startRainGraphics(ULONG_PTR* token);
 // Shuts GDI+ down; every graphics object is released before.
 void endRainGraphics(ULONG_PTR token);
 
+// What the settings make the rain look like, its picture decoded (a picture that cannot be shown
+// is said, and the embedded one shows): for a door that builds its rains itself and shares one
+// look among them. Needs GDI+; the caller disposes of the picture.
+RainLook loadRainLook(const RainSettings& settings);
+
 struct RainSession {
     ULONG_PTR gdiplusToken = 0;
     Rain rain;

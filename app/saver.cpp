@@ -1,13 +1,15 @@
 // deluge-saver: the rain as a screensaver program. It draws into a window that a screensaver
-// daemon gives it (-root, -window-id) or into a window of its own, at a layer size that follows
-// the window's, and ends when told: SIGTERM or SIGINT, the window destroyed, or in its own window
-// a key or the close box. It asks nothing, changes neither the priority nor the pointer, and is
-// silent unless -music (or -module) is given.
+// daemon gives it (-root, -window-id), into a window of its own, or on Wayland on every output
+// behind the windows (-wallpaper) or above them (-overlay), at a layer size that follows the
+// window's, and ends when told: SIGTERM or SIGINT, the window destroyed, in its own window a key
+// or the close box, over the overlay a key, a click or a pointer move. It asks nothing, changes
+// neither the priority nor the pointer, and is silent unless -music (or -module) is given.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/rain_door.h"
+#include "app/rain_layers.h"
 #include "app/saver_options.h"
 #include "platform/window/window.h"
 
@@ -57,7 +59,15 @@ int main(int argc, char** argv) {
         std::fputs(saverUsage, stdout);
         return 0;
     }
+    const char* silent = "deluge-saver: -music: no readable fmod.dll and kv-deluge.it beside the program; silent\n";
+    if (options.target == SaverTarget::Wallpaper || options.target == SaverTarget::Overlay) {
+        const bool wallpaper = options.target == SaverTarget::Wallpaper;
+        const char* why = "";
+        runRainLayers(wallpaper ? WindowLayer::Background : WindowLayer::Overlay, options.settings, silent, &why);
+        std::fprintf(stderr, "deluge-saver: %s needs a Wayland compositor with layer-shell: %s\n",
+                     wallpaper ? "-wallpaper" : "-overlay", why);
+        return 2;
+    }
     openTarget(options);
-    runRainDoor(options.settings,
-                "deluge-saver: -music: no readable fmod.dll and kv-deluge.it beside the program; silent\n");
+    runRainDoor(options.settings, silent);
 }

@@ -5,11 +5,14 @@
 #include <cstring>
 
 const char saverUsage[] =
-    "usage: deluge-saver [-root | -window-id ID | -window] [-fps] [-scale N] [-music]\n"
-    "                    [-picture FILE | -message TEXT] [-module FILE] [-glyphs TEXT] [-color RRGGBB]\n"
+    "usage: deluge-saver [-root | -window-id ID | -window | -wallpaper | -overlay] [-fps] [-scale N]\n"
+    "                    [-music] [-picture FILE | -message TEXT] [-module FILE] [-glyphs TEXT] [-color RRGGBB]\n"
     "  -root          draw into the window named by XSCREENSAVER_WINDOW, else into the root window\n"
     "  -window-id ID  draw into the window ID (decimal, or hexadecimal after 0x)\n"
     "  -window        draw into a window of its own, titled \"The DELUGE\" (the default)\n"
+    "  -wallpaper     on Wayland, draw behind every window on every output (a compositor with layer-shell)\n"
+    "  -overlay       on Wayland, draw above every window on every output until a key, a click or a\n"
+    "                 pointer move (a compositor with layer-shell); it locks nothing\n"
     "  -fps           show the frame-rate label\n"
     "  -scale N       screen pixels per layer pixel, 1 to 8 (default 2)\n"
     "  -music         play the music when fmod.dll and kv-deluge.it are beside the program\n"
@@ -74,6 +77,8 @@ SaverCommandLine parseSaverOptions(int argc, const char* const* argv) {
         const char* argument = argv[i];
         if (isOption(argument, "root")) options.target = SaverTarget::Root;
         else if (isOption(argument, "window")) options.target = SaverTarget::OwnWindow;
+        else if (isOption(argument, "wallpaper")) options.target = SaverTarget::Wallpaper;
+        else if (isOption(argument, "overlay")) options.target = SaverTarget::Overlay;
         else if (isOption(argument, "window-id")) {
             if (i + 1 >= argc) return failure("option -window-id needs a window id");
             if (!parseWindowId(argv[++i], &options.windowId))

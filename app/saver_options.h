@@ -10,6 +10,8 @@ enum class SaverTarget {
     OwnWindow,  // -window: a resizable window of its own (the default)
     Root,       // -root: the window in XSCREENSAVER_WINDOW when set, else the root window
     WindowId,   // -window-id ID: that window
+    Wallpaper,  // -wallpaper: behind every window on every output (Wayland's layer-shell)
+    Overlay,    // -overlay: above every window on every output until a key, a click or a move
 };
 
 struct SaverOptions {

@@ -137,36 +137,19 @@ expect_daemon_saver_ended() {
   return 0
 }
 
-# The daemons run as an ordinary user, and the checkout may lie where only its owner can read it
-# (a home of mode 0700). xscreensaver starts no saver as root: as root they run as nobody, from a
-# folder of /tmp that nobody can read; anyone else runs them as themself. That folder, daemon_dir,
-# holds a copy of the saver and the daemon's home, with xscreensaver's settings (deluge-saver
-# -root -fps its one program; xsecurelock's xscreensaver module reads the same file). Sets
-# daemon: the command that runs a program as the daemon's user, in its home.
+# The daemons run as an ordinary user (make_user_dir, with a copy of the saver). xscreensaver's
+# settings in its home name deluge-saver -root -fps as its one program; xsecurelock's xscreensaver
+# module reads the same file. Sets daemon_dir, daemon_home and daemon: the command that runs a
+# program as the daemon's user, in its home, with the saver's folder first on its PATH.
 make_daemon_home() {
-  local as_user=() path
-  if [ "$(id -u)" -eq 0 ]; then
-    daemon_dir=$(mktemp -d /tmp/deluge-daemon.XXXXXX) || fail "cannot make a folder in /tmp"
-    at_exit 'rm -rf "$daemon_dir"'
-    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-  else
-    daemon_dir=$work/daemon
-  fi
-  daemon_home=$daemon_dir/home
-  mkdir -p "$daemon_home/runtime" "$daemon_dir/bin" && chmod 755 "$daemon_dir" && chmod 700 "$daemon_home/runtime" &&
-    cp "$run_dir/deluge-saver" "$daemon_dir/bin/" || fail "cannot make $daemon_dir"
+  make_user_dir "$run_dir/deluge-saver"
+  daemon_dir=$user_dir daemon_home=$user_home
   printf '%s\n' 'mode: one' 'selected: 0' 'lock: False' 'splash: False' 'fade: False' 'unfade: False' \
     'timeout: 0:30:00' 'programs: deluge-saver -root -fps \n' >"$daemon_home/.xscreensaver"
+  [ "$(id -u)" -ne 0 ] || chown nobody:nogroup "$daemon_home/.xscreensaver" || fail "cannot give the settings to nobody"
   daemon=("${as_user[@]}" env -C "$daemon_home" -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME
-    HOME="$daemon_home" XDG_RUNTIME_DIR="$daemon_home/runtime" PATH="$daemon_dir/bin:/usr/libexec/xscreensaver:/usr/bin:/bin")
-  # Under the sanitizers the saver reads LSan's suppressions as it ends: a copy lies beside it.
-  if [[ ${LSAN_OPTIONS:-} =~ (^|:)suppressions=([^:]+) ]]; then
-    path=${BASH_REMATCH[2]}
-    cp "$path" "$daemon_dir/lsan.supp" || fail "cannot copy $path"
-    daemon+=(LSAN_OPTIONS="${LSAN_OPTIONS/suppressions=$path/suppressions=$daemon_dir/lsan.supp}")
-  fi
-  [ ${#as_user[@]} -eq 0 ] || chown -R nobody:nogroup "$daemon_home" || fail "cannot give $daemon_home to nobody"
-  "${daemon[@]}" test -x "$daemon_dir/bin/deluge-saver" || fail "the daemon's user cannot reach $daemon_dir"
+    HOME="$daemon_home" XDG_RUNTIME_DIR="$daemon_home/runtime" PATH="$daemon_dir/bin:/usr/libexec/xscreensaver:/usr/bin:/bin"
+    "${user_env[@]}")
 }
 
 # --- the cases -----------------------------------------------------------------------------

@@ -63,6 +63,36 @@ end_by_signal() {
   expect_clean_exit "$2" "SIG$1"
 }
 
+# make_user_dir PROGRAM...: a folder for programs that must run as an ordinary user (screensaver
+# daemons and Wayland compositors refuse root, and their clients run as the same user). The
+# checkout may lie where only its owner can read it (a home of mode 0700), so the programs are
+# copied. As root everything there runs as nobody, from a folder of /tmp that nobody can read;
+# anyone else runs it as themself, from $work. Sets user_dir (the programs in user_dir/bin),
+# user_home (with its runtime folder, mode 0700), as_user (the command that runs a program as that
+# user) and user_env (NAME=VALUE for env: LSan's suppressions where the programs can read them).
+make_user_dir() {
+  local path
+  as_user=() user_env=()
+  if [ "$(id -u)" -eq 0 ]; then
+    user_dir=$(mktemp -d /tmp/deluge-user.XXXXXX) || fail "cannot make a folder in /tmp"
+    at_exit 'rm -rf "$user_dir"'
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  else
+    user_dir=$work/user
+  fi
+  user_home=$user_dir/home
+  mkdir -p "$user_home/runtime" "$user_dir/bin" && chmod 755 "$user_dir" && chmod 700 "$user_home/runtime" &&
+    cp "$@" "$user_dir/bin/" || fail "cannot make $user_dir"
+  # Under the sanitizers the programs read LSan's suppressions as they end: a copy lies beside them.
+  if [[ ${LSAN_OPTIONS:-} =~ (^|:)suppressions=([^:]+) ]]; then
+    path=${BASH_REMATCH[2]}
+    cp "$path" "$user_dir/lsan.supp" || fail "cannot copy $path"
+    user_env=(LSAN_OPTIONS="${LSAN_OPTIONS/suppressions=$path/suppressions=$user_dir/lsan.supp}")
+  fi
+  [ ${#as_user[@]} -eq 0 ] || chown -R nobody:nogroup "$user_home" || fail "cannot give $user_home to nobody"
+  "${as_user[@]}" test -x "$user_dir/bin/$(basename "$1")" || fail "the user cannot reach $user_dir"
+}
+
 # answer_box NAME KEY [SECONDS]: waits up to SECONDS (default 15) for the message box NAME, sends
 # it the key once it takes keys, and waits until it is gone; box_answered_ms is when the key went.
 # A box acts on a key's release that follows its press, and a press sent while the window

@@ -1,0 +1,291 @@
+#!/usr/bin/env bash
+# End-to-end tests on Wayland compositors without any X server: sway's headless back-end with its
+# software renderer (layer-shell, XWayland off), and weston's headless one (no layer-shell). One
+# case a run.
+#
+#   tests/drivers/wayland.sh CASE RUN_DIR OUT_DIR WINDOW_HOST
+#   tests/drivers/wayland.sh --list
+#
+# CASE is one of the functions case_CASE below (CTest runs each as wayland.CASE). RUN_DIR holds
+# deluge-saver and deluge, OUT_DIR receives the screenshots (grim's, one per output), WINDOW_HOST
+# is a plain grey window (tests/support/wayland_window_host.cpp); wayland-pointer, a pointer for a
+# compositor without input devices (tests/support/wayland_pointer.cpp), is built beside it.
+# Compositors refuse to run as root: as root everything Wayland runs as nobody (make_user_dir).
+# Every compositor and client this script starts is ended on every way out of it.
+set -uo pipefail
+source "$(dirname "$0")/../harness/deluge-harness.sh"
+
+driver_arguments 'CASE|--list RUN_DIR OUT_DIR WINDOW_HOST' "$@"
+folder_argument run_dir "${2:-}"
+out_dir=${3:-}/wayland
+window_host=${4:-}
+build_dir=$(dirname "$run_dir")
+test_tools=$build_dir/tests
+pointer=$(dirname "$window_host")/wayland-pointer
+
+compositor_pid="" host_pid=""
+failure_logs+=(compositor.log host.err)
+at_exit 'stop "$host_pid"'
+at_exit 'stop_tree "$compositor_pid"'
+
+# The compositor's clients run as its user, in its home, with its sockets.
+on_compositor() {
+  "${as_user[@]}" env XDG_RUNTIME_DIR="$user_home/runtime" WAYLAND_DISPLAY="$wayland_socket" SWAYSOCK="${sway_socket:-}" \
+    "${user_env[@]}" "$@"
+}
+
+# start_sway SIZE...: sway on headless outputs HEADLESS-1, -2, ... of these sizes (WxH, or
+# WxH@SCALE), side by side; no X server, no borders. Sets wayland_socket and sway_socket.
+start_sway() {
+  local config=$user_home/sway.config x=0 i=1 size
+  {
+    echo 'xwayland disable'
+    echo 'default_border none'
+    echo 'default_floating_border none'
+    for size in "$@"; do
+      echo "output HEADLESS-$i resolution ${size%@*} position $x 0 scale $([[ $size == *@* ]] && echo "${size#*@}" || echo 1)"
+      x=$((x + ${size%%x*}))
+      i=$((i + 1))
+    done
+  } >"$config"
+  chmod 644 "$config"
+  start_compositor sway WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=$# \
+    sway -c "$config"
+  sway_socket=$(compgen -G "$user_home/runtime/sway-ipc.*.sock" | head -n 1)
+  [ -n "$sway_socket" ] || fail "sway made no IPC socket"
+  wait_until 10 sway_answers || fail "sway did not answer within 10 s"
+  log "sway runs on $wayland_socket with outputs $*"
+}
+sway_answers() { on_compositor swaymsg -t get_outputs >/dev/null 2>&1; }
+
+# weston without layer-shell, on one headless output.
+start_weston() { start_compositor weston weston --backend=headless-backend.so --width=800 --height=600 --idle-time=0; }
+
+# start_compositor NAME ENV... COMMAND...: the compositor as the user, until its socket appears.
+start_compositor() {
+  local name=$1
+  shift
+  "${as_user[@]}" env -C "$user_home" HOME="$user_home" XDG_RUNTIME_DIR="$user_home/runtime" PATH=/usr/bin:/bin \
+    "${parent_death[@]}" env "$@" >"$work/compositor.log" 2>&1 &
+  compositor_pid=$!
+  wait_until 10 compositor_listens || fail "$name made no Wayland socket within 10 s"
+}
+compositor_listens() {
+  wayland_socket=$(compgen -G "$user_home/runtime/wayland-[0-9]" | head -n 1)
+  wayland_socket=${wayland_socket##*/}
+  [ -n "$wayland_socket" ] && return 0
+  alive "$compositor_pid" || fail "the compositor ended: $(tail -n 3 "$work/compositor.log")"
+  return 1
+}
+
+# Starts the saver with these arguments as the compositor's client; its output in deluge.out and
+# deluge.err, its process program_pid. saver_env adds NAME=VALUE pairs.
+saver_env=()
+start_saver() {
+  (exec env --default-signal=INT,TERM "${as_user[@]}" env -C "$user_home" HOME="$user_home" \
+    XDG_RUNTIME_DIR="$user_home/runtime" WAYLAND_DISPLAY="${wayland_socket:-}" "${user_env[@]}" "${saver_env[@]}" \
+    "${parent_death[@]}" "$user_dir/bin/deluge-saver" "$@") >"$work/deluge.out" 2>"$work/deluge.err" &
+  program_pid=$!
+}
+
+# Starts the grey window (host_pid) and waits until it is shown.
+start_host() {
+  (exec "${as_user[@]}" env XDG_RUNTIME_DIR="$user_home/runtime" WAYLAND_DISPLAY="$wayland_socket" "${user_env[@]}" \
+    "${parent_death[@]}" "$user_dir/bin/wayland-window-host") >"$work/host.out" 2>"$work/host.err" &
+  host_pid=$!
+  wait_until 10 grep -q '^shown' "$work/host.out" || fail "the grey window was not shown within 10 s: $(cat "$work/host.err")"
+}
+
+# shoot NAME OUTPUT: a screenshot of the output, $out_dir/NAME.png.
+shoot() {
+  mkdir -p "$out_dir" || fail "cannot make $out_dir"
+  on_compositor grim -o "$2" - >"$out_dir/$1.png" 2>"$work/grim.err" || fail "grim -o $2 failed: $(cat "$work/grim.err")"
+  log "screenshot: $out_dir/$1.png"
+}
+
+# check_output NAME OUTPUT SIZE LABEL [SHARE [PROFILE]]: the output shows the rain at scale 2 over
+# all of it, as frame-verdict's profile (native, or small where the streams crowd) expects it; an
+# output of scale 2 or 3 is judged sampled down to that share (50%, 33.3334%) of its pixels, as a
+# scale-1 output of its logical SIZE would show it.
+check_output() {
+  local look judged=$out_dir/$1.png
+  for look in 1 2 3 4 5; do
+    shoot "$1" "$2"
+    if [ -n "${5:-}" ]; then
+      judged=$work/$1-sampled.png
+      convert "$out_dir/$1.png" -sample "$5" "$judged" || fail "cannot sample $out_dir/$1.png"
+    fi
+    frame_verdict "$judged" "${6:-native}" 2 "$3" "$4" && return 0
+    [ "$4" = hidden ] && [[ $frame_failure == label:* ]] || break
+    sleep 0.3
+  done
+  fail "$out_dir/$1.png: $frame_failure"
+}
+
+# The mean of a region (WxH+X+Y) of a screenshot, each channel from 0 to 255: "R G B".
+region_mean() {
+  convert "$1" -crop "$2" +repage -format '%[fx:int(255*mean.r+0.5)] %[fx:int(255*mean.g+0.5)] %[fx:int(255*mean.b+0.5)]' info:
+}
+
+# The grey window's place on its output: WxH+X+Y.
+host_rect() {
+  on_compositor swaymsg -t get_tree | /usr/bin/python3 -c '
+import json, sys
+def walk(node):
+    if node.get("app_id") == "wayland-window-host":
+        r = node["rect"]; print("%dx%d+%d+%d" % (r["width"], r["height"], r["x"], r["y"])); sys.exit(0)
+    for child in node.get("nodes", []) + node.get("floating_nodes", []): walk(child)
+walk(json.load(sys.stdin))'
+}
+
+# The saver's commits of a frame (WAYLAND_DEBUG's lines) in its stderr so far.
+commits() { grep -c 'wl_surface@[0-9]*\.commit()' "$work/deluge.err"; }
+
+prepare() {
+  need sway grim swaymsg convert
+  need_built "$run_dir/deluge-saver" "$window_host" "$pointer"
+  make_user_dir "$run_dir/deluge-saver" "$window_host" "$pointer"
+}
+
+# --- the cases -----------------------------------------------------------------------------
+
+# The wallpaper on two outputs of different sizes, behind a window; an output added while it runs
+# gets its rain within a second, one removed takes its rain along, and SIGTERM ends it.
+case_wallpaper() {
+  local rect left
+  prepare
+  start_sway 1280x720 800x600
+  start_host
+  start_saver -wallpaper -fps
+  holds 1.5 alive "$program_pid" || fail "the saver ended: $(cat "$work/deluge.err")"
+  check_output wallpaper-2 HEADLESS-2 800x600 shown
+  rect=$(host_rect)
+  [ -n "$rect" ] || fail "sway shows no grey window"
+  shoot wallpaper-1 HEADLESS-1
+  [ "$(region_mean "$out_dir/wallpaper-1.png" "$rect")" = "128 128 128" ] ||
+    fail "the grey window ($rect) is not grey over the wallpaper: $(region_mean "$out_dir/wallpaper-1.png" "$rect")"
+  left=$(awk -v r="$rect" 'BEGIN {split(r, p, /[x+]/); print p[3] "x720+0+0"}')
+  convert "$out_dir/wallpaper-1.png" -crop "$left" +repage "$work/left.png"
+  frame_verdict "$work/left.png" native 2 "${left%%+*}" any || fail "beside the window: $frame_failure"
+  on_compositor swaymsg create_output >/dev/null || fail "sway added no output"
+  sleep 1
+  check_output wallpaper-3 HEADLESS-3 1920x1080 any
+  on_compositor swaymsg output HEADLESS-2 disable >/dev/null || fail "sway did not switch HEADLESS-2 off"
+  holds 1 alive "$program_pid" || fail "the saver ended when an output went: $(cat "$work/deluge.err")"
+  check_output wallpaper-3-after HEADLESS-3 1920x1080 shown
+  end_by_signal TERM 3
+}
+
+# A full-screen window over every output: the wallpaper commits nothing until one is uncovered.
+case_covered() {
+  local before after first
+  prepare
+  start_sway 1280x720 800x600
+  saver_env=(WAYLAND_DEBUG=client)
+  start_saver -wallpaper
+  wait_until 10 drawing_both || fail "the wallpaper did not draw on both outputs within 10 s"
+  start_host
+  on_compositor swaymsg "[pid=$host_pid] fullscreen enable" >/dev/null || fail "no full screen on HEADLESS-1"
+  first=$host_pid
+  start_host
+  on_compositor swaymsg "[pid=$host_pid] move container to output HEADLESS-2, fullscreen enable" >/dev/null ||
+    fail "no full screen on HEADLESS-2"
+  sleep 1
+  before=$(commits)
+  sleep 2
+  after=$(commits)
+  [ "$after" -eq "$before" ] ||
+    fail "the covered wallpaper committed $((after - before)) times in 2 s: $(commit_counts "$before")"
+  log "covered: no commit in 2 s"
+  stop "$host_pid"
+  host_pid=$first
+  sleep 1
+  [ "$(commits)" -gt "$after" ] || fail "the wallpaper drew nothing on the output uncovered"
+  end_by_signal INT 3
+}
+# Whether the saver has committed frames on two surfaces, ten each.
+drawing_both() {
+  alive "$program_pid" || fail "the saver ended: $(tail -n 3 "$work/deluge.err")"
+  [ "$(commit_counts 0 | awk '$1 >= 10' | wc -l)" -ge 2 ]
+}
+# How many commits each surface made after the first SKIP commits: "COUNT wl_surface@ID" lines.
+commit_counts() {
+  grep -o 'wl_surface@[0-9]*\.commit()' "$work/deluge.err" | tail -n +$(($1 + 1)) | sort | uniq -c | sed 's/\.commit()//'
+}
+
+# The overlay above a window on every output; a key ends it, then a click, then a pointer move.
+case_overlay() {
+  prepare
+  start_sway 1280x720 800x600
+  start_host
+  start_saver -overlay -fps
+  holds 1.5 alive "$program_pid" || fail "the saver ended: $(cat "$work/deluge.err")"
+  check_output overlay-1 HEADLESS-1 1280x720 shown
+  check_output overlay-2 HEADLESS-2 800x600 shown
+  # The seat has a keyboard only while wtype's lasts: it waits before the key until the overlay has
+  # taken the new keyboard's focus.
+  on_compositor wtype -s 700 a || fail "wtype failed"
+  expect_clean_exit 3 "a key"
+  start_saver -overlay
+  holds 1.5 alive "$program_pid" || fail "the saver ended: $(cat "$work/deluge.err")"
+  on_compositor "$user_dir/bin/wayland-pointer" wait 500 click || fail "wayland-pointer failed"
+  expect_clean_exit 3 "a click"
+  start_saver -overlay
+  holds 1.5 alive "$program_pid" || fail "the saver ended: $(cat "$work/deluge.err")"
+  on_compositor "$user_dir/bin/wayland-pointer" wait 500 move 40 40 wait 100 move 5 5 || fail "wayland-pointer failed"
+  expect_clean_exit 3 "a pointer move"
+}
+
+# Outputs at scale 2 and 3 and one of 1 x 1: each shows its rain as a scale-1 output of its
+# logical size would; none stops it.
+case_scales() {
+  prepare
+  start_sway 1600x1200@2 1200x900@3 1x1
+  start_saver -wallpaper
+  holds 1.5 alive "$program_pid" || fail "the saver ended: $(cat "$work/deluge.err")"
+  check_output scale-2 HEADLESS-1 800x600 hidden 50%
+  check_output scale-3 HEADLESS-2 400x300 hidden 33.3334% small
+  end_by_signal TERM 3
+}
+
+# Where the display offers no layers: one line and status 2 at once, nothing drawn.
+case_no_layer_shell() {
+  local status
+  need weston
+  make_user_dir "$run_dir/deluge-saver"
+  start_weston
+  for door in -wallpaper -overlay; do
+    start_saver $door
+    wait_until 5 not alive "$program_pid" || fail "the saver $door still runs on weston after 5 s"
+    status=0
+    wait "$program_pid" || status=$?
+    [ "$status" -eq 2 ] || fail "the saver $door ended with $status on weston (expected 2)"
+    grep -qx "deluge-saver: $door needs a Wayland compositor with layer-shell: .*layer-shell.*" "$work/deluge.err" ||
+      fail "on weston the saver said: $(cat "$work/deluge.err")"
+    [ "$(wc -l <"$work/deluge.err")" -eq 1 ] || fail "more than one line on weston: $(cat "$work/deluge.err")"
+  done
+  stop_tree "$compositor_pid"
+  compositor_pid="" wayland_socket=""
+  saver_env=(DISPLAY=:0)
+  start_saver -wallpaper
+  wait_until 5 not alive "$program_pid" || fail "the saver still runs without a compositor after 5 s"
+  status=0
+  wait "$program_pid" || status=$?
+  [ "$status" -eq 2 ] && grep -q 'WAYLAND_DISPLAY is not set' "$work/deluge.err" ||
+    fail "without a compositor: status $status, $(cat "$work/deluge.err")"
+}
+
+# The compositor killed while the wallpaper runs: one line, status 0.
+case_compositor_killed() {
+  prepare
+  start_sway 800x600
+  start_saver -wallpaper
+  holds 1.5 alive "$program_pid" || fail "the saver ended: $(cat "$work/deluge.err")"
+  stop_tree "$compositor_pid"
+  compositor_pid=""
+  expect_clean_exit 3 "the compositor was killed"
+  grep -qx 'deluge-saver: the connection to the display was lost' "$work/deluge.err" ||
+    fail "the saver said: $(cat "$work/deluge.err")"
+}
+
+run_case
