@@ -1,5 +1,7 @@
-// MessageBoxA as an SDL message box: the buttons, icon and results that the flags ask for.
-// When no box can be shown, its text goes to stderr and the result is 0.
+// MessageBoxA as an SDL message box: the buttons, icon and results that the flags ask for; on a
+// Wayland display a box of the platform's own (wayland_message_box.h), since SDL's there needs a
+// dialog program that may not be installed. When no box can be shown, its text goes to stderr and
+// the result is 0.
 #include <SDL.h>
 #include <pthread.h>
 #include <sys/prctl.h>
@@ -9,7 +11,9 @@
 #include <cstdio>
 
 #include "platform/win32/win32.h"
+#include "platform/window/wayland/wayland_message_box.h"
 #include "platform/window/window.h"
+#include "platform/window/window_backend.h"
 
 namespace {
 
@@ -66,6 +70,11 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     ButtonSet set = buttonsFor(type);
     int defaultButton = (type & MB_DEFBUTTON3) ? 2 : (type & MB_DEFBUTTON2) ? 1 : 0;
     if (defaultButton >= set.count) defaultButton = 0;
+    if (windowDisplayIsWayland()) {
+        WaylandBoxButton choices[3];
+        for (int i = 0; i < set.count; ++i) choices[i] = WaylandBoxButton{set.ids[i], set.labels[i]};
+        if (int answer = waylandMessageBox(text, caption, choices, set.count, defaultButton)) return answer;
+    }
     // Return presses the default button; Escape the last one (No, Cancel, or the only one).
     SDL_MessageBoxButtonData buttons[3];
     for (int i = 0; i < set.count; ++i) {

@@ -42,3 +42,7 @@ struct WindowBackend {
 
 // The program's back-end for an X display: SDL's for the demo, Xlib's for the screensaver.
 extern const WindowBackend xWindowBackend;
+
+// Whether the chooser's display is Wayland's, chosen now if not yet: for the platform's other
+// parts that speak to the display themselves (the demo's message boxes).
+bool windowDisplayIsWayland();

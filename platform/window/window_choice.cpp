@@ -34,6 +34,8 @@ const WindowBackend& backend() {
 
 }  // namespace
 
+bool windowDisplayIsWayland() { return &backend() == &waylandWindowBackend; }
+
 void pumpWindowEvents() {
     if (chosen) chosen->pumpEvents();
 }

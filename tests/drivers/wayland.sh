@@ -88,6 +88,29 @@ start_saver() {
   program_pid=$!
 }
 
+# Starts the demo, in its folder of the user's, as the compositor's client; its sound to a file.
+start_demo() {
+  (exec env --default-signal=INT,TERM "${as_user[@]}" env -C "$user_dir/bin" -u DISPLAY HOME="$user_home" \
+    XDG_RUNTIME_DIR="$user_home/runtime" WAYLAND_DISPLAY="$wayland_socket" SDL_AUDIODRIVER=disk \
+    SDL_DISKAUDIOFILE=/dev/null "${user_env[@]}" "${parent_death[@]}" ./deluge) >"$work/deluge.out" 2>"$work/deluge.err" &
+  program_pid=$!
+}
+
+# The demo with its question answered by KEY (Return: full screen; Escape: a window), on sway's
+# outputs of 1280x720 and 800x600; its window's place in found_rect.
+start_demo_answering() {
+  need sway grim swaymsg wtype convert
+  need_built "$run_dir/deluge" "$pointer"
+  make_user_dir "$run_dir/deluge" "$run_dir/fmod.dll" "$run_dir/kv-deluge.it" "$pointer"
+  start_sway 1280x720 800x600
+  start_demo
+  wait_named Question 15
+  shoot question HEADLESS-1
+  on_compositor wtype -s 700 -k "$1" || fail "wtype failed"
+  wait_named "$title" 15
+  log "the window: $found_rect"
+}
+
 # Starts the grey window (host_pid) and waits until it is shown.
 start_host() {
   (exec "${as_user[@]}" env XDG_RUNTIME_DIR="$user_home/runtime" WAYLAND_DISPLAY="$wayland_socket" "${user_env[@]}" \
@@ -127,15 +150,31 @@ region_mean() {
   convert "$1" -crop "$2" +repage -format '%[fx:int(255*mean.r+0.5)] %[fx:int(255*mean.g+0.5)] %[fx:int(255*mean.b+0.5)]' info:
 }
 
-# The grey window's place on its output: WxH+X+Y.
-host_rect() {
+# window_rect KEY VALUE: the place of the window whose KEY (name, app_id) is VALUE: WxH+X+Y on
+# the desktop, "full" after it when it is full screen; nothing while there is none.
+window_rect() {
   on_compositor swaymsg -t get_tree | /usr/bin/python3 -c '
 import json, sys
+key, value = sys.argv[1], sys.argv[2]
 def walk(node):
-    if node.get("app_id") == "wayland-window-host":
-        r = node["rect"]; print("%dx%d+%d+%d" % (r["width"], r["height"], r["x"], r["y"])); sys.exit(0)
+    if node.get(key) == value and node.get("type") in ("con", "floating_con"):
+        r = node["rect"]
+        print("%dx%d+%d+%d%s" % (r["width"], r["height"], r["x"], r["y"], " full" if node.get("fullscreen_mode") else ""))
+        sys.exit(0)
     for child in node.get("nodes", []) + node.get("floating_nodes", []): walk(child)
-walk(json.load(sys.stdin))'
+walk(json.load(sys.stdin))' "$1" "$2"
+}
+host_rect() { window_rect app_id wayland-window-host; }
+
+# wait_window NAME SECONDS: waits for the window of that name; sets found_rect to its place.
+wait_named() {
+  wait_until "$2" named_window_shown "$1" || fail "no window \"$1\" within $2 s: $(tail -n 3 "$work/deluge.err")"
+}
+named_window_shown() {
+  found_rect=$(window_rect name "$1")
+  [ -n "$found_rect" ] && return 0
+  alive "$program_pid" || fail "the program ended: $(tail -n 3 "$work/deluge.err")"
+  return 1
 }
 
 # The saver's commits of a frame (WAYLAND_DEBUG's lines) in its stderr so far.
@@ -286,6 +325,59 @@ case_compositor_killed() {
   expect_clean_exit 3 "the compositor was killed"
   grep -qx 'deluge-saver: the connection to the display was lost' "$work/deluge.err" ||
     fail "the saver said: $(cat "$work/deluge.err")"
+}
+
+# The demo natively: its question on the screen, No by Escape, the window of 800x500 with its
+# title and the rain with its label, a key ends it.
+case_demo_window() {
+  start_demo_answering Escape
+  [[ $found_rect == 800x500+* ]] || fail "the window is $found_rect, not 800x500"
+  sleep 1.5
+  shoot demo-window HEADLESS-1
+  convert "$out_dir/demo-window.png" -crop "${found_rect%% *}" +repage "$work/window.png"
+  judge_frame "$work/window.png" native 1 800x500 shown
+  on_compositor wtype -s 300 q || fail "wtype failed"
+  expect_clean_exit 3 "the key q"
+}
+
+# Yes by Return: the full screen of the first output, drawn at half its size and doubled, with
+# the label; a key ends it.
+case_demo_fullscreen() {
+  start_demo_answering Return
+  [ "$found_rect" = "1280x720+0+0 full" ] || fail "the window is $found_rect, not the full screen 1280x720+0+0"
+  sleep 1.5
+  check_output demo-fullscreen HEADLESS-1 1280x720 shown
+  on_compositor wtype -s 300 -k space || fail "wtype failed"
+  expect_clean_exit 3 "the space key"
+}
+
+# The question answered with the pointer (No), then the window's close asked by the compositor.
+case_demo_click_and_close() {
+  local box x y
+  need sway grim swaymsg convert
+  need_built "$run_dir/deluge" "$pointer"
+  make_user_dir "$run_dir/deluge" "$run_dir/fmod.dll" "$run_dir/kv-deluge.it" "$pointer"
+  start_sway 1280x720 800x600
+  start_demo
+  wait_named Question 15
+  box=$found_rect
+  # No is the last button: 84x28, its right edge 16 pixels from the box's, its bottom 16 from the box's.
+  read -r x y < <(awk -v r="$box" 'BEGIN {split(r, p, /[x+]/); print p[3] + p[1] - 16 - 42, p[4] + p[2] - 16 - 14}')
+  on_compositor "$user_dir/bin/wayland-pointer" wait 300 to "$x" "$y" 2080 720 wait 100 click || fail "wayland-pointer failed"
+  wait_named "$title" 15
+  [[ $found_rect == 800x500+* ]] || fail "a click on No gave $found_rect, not a window of 800x500"
+  on_compositor swaymsg "[title=\"$title\"] kill" >/dev/null || fail "sway did not ask the window to close"
+  expect_clean_exit 3 "the compositor's close"
+}
+
+# The compositor gone while the demo runs: one line, status 0.
+case_demo_compositor_gone() {
+  start_demo_answering Escape
+  stop_tree "$compositor_pid"
+  compositor_pid=""
+  expect_clean_exit 3 "the compositor ended"
+  grep -qx 'deluge: the connection to the display was lost' "$work/deluge.err" ||
+    fail "the demo said: $(cat "$work/deluge.err")"
 }
 
 run_case

@@ -2,7 +2,9 @@
 // back-end): a virtual pointer of wlr-virtual-pointer on the first seat, driven by the steps on
 // the command line, then removed.
 //
-//   wayland-pointer STEP...   wait MS | move DX DY | click
+//   wayland-pointer STEP...   wait MS | move DX DY | to X Y WIDTH HEIGHT | click
+//
+// `to` puts the pointer at (X, Y) of a desktop of WIDTH × HEIGHT (all outputs side by side).
 //
 // The seat has a pointer only while this runs: a wait first lets the clients take it up.
 #include <poll.h>
@@ -47,7 +49,7 @@ void wait(wl_display* display, int ms) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: wayland-pointer STEP...   wait MS | move DX DY | click\n");
+    std::fprintf(stderr, "usage: wayland-pointer STEP...   wait MS | move DX DY | to X Y WIDTH HEIGHT | click\n");
     return 2;
 }
 
@@ -75,6 +77,14 @@ int main(int argc, char** argv) {
             const int dx = std::atoi(argv[i + 1]), dy = std::atoi(argv[i + 2]);
             i += 2;
             zwlr_virtual_pointer_v1_motion(pointer, milliseconds(), wl_fixed_from_int(dx), wl_fixed_from_int(dy));
+            zwlr_virtual_pointer_v1_frame(pointer);
+        } else if (std::strcmp(argv[i], "to") == 0 && i + 4 < argc) {
+            const int x = std::atoi(argv[i + 1]), y = std::atoi(argv[i + 2]);
+            const int width = std::atoi(argv[i + 3]), height = std::atoi(argv[i + 4]);
+            i += 4;
+            if (x < 0 || y < 0 || width <= 0 || height <= 0) return usage();
+            zwlr_virtual_pointer_v1_motion_absolute(pointer, milliseconds(), uint32_t(x), uint32_t(y), uint32_t(width),
+                                                    uint32_t(height));
             zwlr_virtual_pointer_v1_frame(pointer);
         } else if (std::strcmp(argv[i], "click") == 0) {
             const uint32_t left = 0x110;  // BTN_LEFT

@@ -1,7 +1,9 @@
 #include "platform/window/wayland/wayland_display.h"
 
 #include <poll.h>
+#include <sys/mman.h>
 #include <unistd.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -51,33 +53,80 @@ const wl_output_listener outputListener = [] {
 
 // --- the seat's keyboard and pointer ---
 
-void keyboardKeymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { close(fd); }
+void forgetKeymap(WaylandInput& in) {
+    if (in.keyState) xkb_state_unref(in.keyState);
+    if (in.keymap) xkb_keymap_unref(in.keymap);
+    in.keyState = nullptr;
+    in.keymap = nullptr;
+}
+
+// The keymap that the keyboard's scan codes are read by: a virtual keyboard (wtype, a remote
+// desktop) may number its keys in its own way.
+void keyboardKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
+    WaylandInput& in = d().input;
+    forgetKeymap(in);
+    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0) {
+        if (!in.xkb) in.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+        void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (in.xkb && text != MAP_FAILED) {
+            in.keymap = xkb_keymap_new_from_buffer(in.xkb, static_cast<const char*>(text), strnlen(static_cast<const char*>(text), size),
+                                                   XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+            if (in.keymap) in.keyState = xkb_state_new(in.keymap);
+        }
+        if (text != MAP_FAILED) munmap(text, size);
+    }
+    close(fd);
+}
 void keyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
     d().input.keyboardFocus = surface;
 }
 void keyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface* surface) {
     if (d().input.keyboardFocus == surface) d().input.keyboardFocus = nullptr;
 }
-void keyboardKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
+void keyboardKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t code, uint32_t state) {
+    WaylandInput& in = d().input;
     if (state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
-    ++d().input.keysPressed;
-    d().input.keyCodes.push_back(key);
+    ++in.keysPressed;
+    WaylandKey key{0, 0, code};
+    if (in.keyState) {
+        // XKB numbers keys 8 above evdev.
+        key.symbol = xkb_state_key_get_one_sym(in.keyState, code + 8);
+        key.character = xkb_state_key_get_utf32(in.keyState, code + 8);
+    }
+    in.keys.push_back(key);
 }
-void keyboardModifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
+void keyboardModifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
+                       uint32_t group) {
+    WaylandInput& in = d().input;
+    if (in.keyState) xkb_state_update_mask(in.keyState, depressed, latched, locked, 0, 0, group);
+}
 void keyboardRepeat(void*, wl_keyboard*, int32_t, int32_t) {}
 const wl_keyboard_listener keyboardListener{keyboardKeymap, keyboardEnter,     keyboardLeave,
                                            keyboardKey,    keyboardModifiers, keyboardRepeat};
 
-void pointerEnter(void*, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t, wl_fixed_t) {
-    d().input.pointerFocus = surface;
-    d().input.pointerEnterSerial = serial;
+void pointerEnter(void*, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+    WaylandInput& in = d().input;
+    in.pointerFocus = surface;
+    in.pointerEnterSerial = serial;
+    in.pointerX = wl_fixed_to_double(x);
+    in.pointerY = wl_fixed_to_double(y);
 }
 void pointerLeave(void*, wl_pointer*, uint32_t, wl_surface* surface) {
     if (d().input.pointerFocus == surface) d().input.pointerFocus = nullptr;
 }
-void pointerMotion(void*, wl_pointer*, uint32_t, wl_fixed_t, wl_fixed_t) { ++d().input.pointerMoves; }
+void pointerMotion(void*, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
+    WaylandInput& in = d().input;
+    ++in.pointerMoves;
+    in.pointerX = wl_fixed_to_double(x);
+    in.pointerY = wl_fixed_to_double(y);
+}
 void pointerButton(void*, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t state) {
-    if (state == WL_POINTER_BUTTON_STATE_PRESSED) ++d().input.buttonsPressed;
+    WaylandInput& in = d().input;
+    if (state != WL_POINTER_BUTTON_STATE_PRESSED) return;
+    ++in.buttonsPressed;
+    in.pressSurface = in.pointerFocus;
+    in.pressX = in.pointerX;
+    in.pressY = in.pointerY;
 }
 void pointerAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
 void pointerFrame(void*, wl_pointer*) {}
@@ -265,6 +314,8 @@ void waylandDisconnect() {
         delete output;
     }
     w.outputs.clear();
+    forgetKeymap(w.input);
+    if (w.input.xkb) xkb_context_unref(w.input.xkb);
     if (w.keyboard) wl_keyboard_destroy(w.keyboard);
     if (w.pointer) wl_pointer_destroy(w.pointer);
     if (w.seat) wl_seat_destroy(w.seat);

@@ -22,15 +22,33 @@ struct WaylandOutput {
     bool removed = false;    // the global went away; freed once its surface is closed
 };
 
+// A key pressed, as the keyboard's keymap reads it.
+struct WaylandKey {
+    uint32_t symbol;     // its keysym (XKB_KEY_Return, XKB_KEY_y, ...)
+    uint32_t character;  // what it types, as a Unicode code point; 0 for none
+    uint32_t code;       // its scan code (evdev's)
+};
+
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
+
 // What the seat's devices did, for the back-end to read after each dispatch.
 struct WaylandInput {
     wl_surface* keyboardFocus = nullptr;  // the surface that has the keyboard, if ours
     wl_surface* pointerFocus = nullptr;   // the surface under the pointer, if ours
     uint32_t keysPressed = 0;             // key presses, counted
-    std::vector<uint32_t> keyCodes;       // the keys pressed since the back-end last took them
+    std::vector<WaylandKey> keys;         // the keys pressed since the back-end last took them
     uint32_t buttonsPressed = 0;          // button presses, counted
     uint32_t pointerMoves = 0;            // motions of the pointer over our surfaces, counted
     uint32_t pointerEnterSerial = 0;      // for hiding the pointer over a surface
+    double pointerX = 0, pointerY = 0;    // where the pointer is on pointerFocus
+    double pressX = 0, pressY = 0;        // where it was at the last button press, on pressSurface
+    wl_surface* pressSurface = nullptr;
+    // The keyboard's keymap and state, from the compositor.
+    xkb_context* xkb = nullptr;
+    xkb_keymap* keymap = nullptr;
+    xkb_state* keyState = nullptr;
 };
 
 struct WaylandDisplay {

@@ -4,9 +4,9 @@
 // through the viewporter, so a frame of the layers' size crosses to the compositor without a copy.
 // A surface takes a new frame once the compositor has asked for it (a frame callback).
 //
-// Keys are read as the keyboard's scan codes: Return, Escape and the space as their characters,
-// any other as an extended key; the programs need no more than to tell those apart.
-#include <linux/input-event-codes.h>
+// Keys are read through the keyboard's keymap: what a key types as its character, Return and
+// Escape included, any other as an extended key of its scan code.
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +29,7 @@ struct WaylandSurface {
     xdg_toplevel* toplevel = nullptr;
     WaylandOutput* output = nullptr;   // the output a layer surface covers
     int32_t width = 0, height = 0;     // in the desktop's units, as the compositor configured it
+    bool configured = false;           // a window's first configure came: it may take buffers
     bool closed = false;               // its output went, or the compositor closed it
     bool closeReported = false;        // left out of a listing already: freed at the next
     wl_callback* frameCallback = nullptr;  // the compositor has not yet asked for the next frame
@@ -46,6 +47,8 @@ struct WaylandWindows {
     uint32_t keysSeen = 0, buttonsSeen = 0, movesSeen = 0;
     double shownAt = 0;  // when the first frame was shown; 0 before
     WaylandPixels* readied = nullptr;  // by lockSharedFrame, for showSharedFrame
+    bool pointerHidden = false;
+    uint32_t pointerHiddenAt = 0;  // the serial of the entry it was hidden at
 };
 
 WaylandWindows& state() {
@@ -183,19 +186,21 @@ const xdg_toplevel_listener toplevelListener = [] {
     return l;
 }();
 
-void xdgConfigure(void*, xdg_surface* surface, uint32_t serial) { xdg_surface_ack_configure(surface, serial); }
+void xdgConfigure(void* data, xdg_surface* surface, uint32_t serial) {
+    xdg_surface_ack_configure(surface, serial);
+    static_cast<WaylandSurface*>(data)->configured = true;
+}
 const xdg_surface_listener xdgSurfaceListener{xdgConfigure};
 
 // --- input ---
 
-WindowKey keyOf(uint32_t code) {
-    switch (code) {
-        case KEY_ENTER:
-        case KEY_KPENTER: return characterKey('\r');
-        case KEY_ESC: return characterKey(27);
-        case KEY_SPACE: return characterKey(' ');
-        default: return extendedKey(char(code & 0x7F));
-    }
+// A key as the window library gives it: what it types where that is one ASCII character (Return
+// and Escape included), else its scan code.
+WindowKey keyOf(const WaylandKey& key) {
+    if (key.symbol == XKB_KEY_Return || key.symbol == XKB_KEY_KP_Enter) return characterKey('\r');
+    if (key.symbol == XKB_KEY_Escape) return characterKey(27);
+    if (key.character >= 0x20 && key.character < 0x7F) return characterKey(char(key.character));
+    return extendedKey(char(key.code & 0x7F));
 }
 
 // What the seat did since the last look, as keys: in a window of its own its keys; over the
@@ -210,12 +215,17 @@ void takeInput() {
     st.keysSeen = in.keysPressed;
     st.buttonsSeen = in.buttonsPressed;
     st.movesSeen = in.pointerMoves;
+    WaylandDisplay& w = waylandDisplay();
+    if (st.pointerHidden && w.pointer && in.pointerFocus && in.pointerEnterSerial != st.pointerHiddenAt) {
+        wl_pointer_set_cursor(w.pointer, in.pointerEnterSerial, nullptr, 0, 0);
+        st.pointerHiddenAt = in.pointerEnterSerial;
+    }
     if (st.kind == Kind::Window) {
-        for (uint32_t code : in.keyCodes) pushWindowKey(keyOf(code));
+        for (const WaylandKey& key : in.keys) pushWindowKey(keyOf(key));
     } else if (overlay && (keys || buttons || (moves && settled))) {
         pushWindowKey(extendedKey(windowCloseKeyCode));
     }
-    in.keyCodes.clear();
+    in.keys.clear();
 }
 
 void pumpWaylandEvents() {
@@ -273,7 +283,8 @@ bool openWindow(int32_t width, int32_t height, int32_t, int32_t, uint32_t modeFl
     }
     st.kind = Kind::Window;
     wl_surface_commit(s->surface);
-    waylandFlush();
+    // A window takes no buffer before the compositor has configured it.
+    while (!s->configured) waylandDispatch(-1);
     return true;
 }
 
@@ -298,9 +309,8 @@ void windowClientArea(int32_t* width, int32_t* height) {
 
 HWND firstSurfaceHandle() { return reinterpret_cast<HWND>(firstOpen()); }
 
-void leavePointer(int32_t, int32_t, int32_t, int32_t) {
-    // Wayland lets no client move the pointer, and the compositor's own shows over a window.
-}
+// Wayland lets no client move or confine the pointer; it may only hide it over its surfaces.
+void hidePointer(int32_t, int32_t, int32_t visibility, int32_t) { state().pointerHidden = visibility == 0; }
 
 void endWayland(int32_t status) {
     WaylandWindows& st = state();
@@ -454,7 +464,7 @@ const WindowBackend waylandWindowBackend{
     .attach = attachWindow,
     .clientSize = windowClientArea,
     .nativeHandle = firstSurfaceHandle,
-    .setMousePointer = leavePointer,
+    .setMousePointer = hidePointer,
     .end = endWayland,
     .openLayers = openLayerSurfaces,
     .layerSurfaces = listLayerSurfaces,
