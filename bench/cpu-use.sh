@@ -5,6 +5,7 @@
 #   bench/cpu-use.sh [RUN_DIR [SECONDS]]
 #   bench/cpu-use.sh RUN_DIR SECONDS fullscreen
 #   bench/cpu-use.sh RUN_DIR SECONDS saver WIDTHxHEIGHT SCALE NAME
+#   bench/cpu-use.sh RUN_DIR SECONDS wallpaper WIDTHxHEIGHT SCALE NAME [covered]
 #
 # The demo runs in its 800 x 500 window (the question answered No with the Escape key), its sound
 # rendered and written to /dev/null in real time; it prints cpu_percent_30fps,
@@ -12,19 +13,22 @@
 # key) on a 3840 x 2160 screen under a window manager, its 1920 x 1080 frame enlarged to the
 # screen; it prints cpu_percent_fullscreen_3840x2160, xvfb_cpu_percent_fullscreen_3840x2160 and
 # fullscreen_3840x2160_peak_rss_mb. The screensaver draws silently into the root window of
-# a WIDTHxHEIGHT screen at SCALE; it prints NAME, xvfb_NAME and NAME_peak_rss_mb. Each lets the
-# run settle for 2 s, then measures for SECONDS (default 10) the user + system time of the
-# program and of the X server, which shows the frames, as percent of one core, and the program's
-# peak resident set.
+# a WIDTHxHEIGHT screen at SCALE; it prints NAME, xvfb_NAME and NAME_peak_rss_mb. With wallpaper
+# the screensaver is the wallpaper (-wallpaper) of a WIDTHxHEIGHT output of sway's headless
+# back-end, run as an ordinary user, with covered under a full-screen window; it prints NAME,
+# compositor_NAME and NAME_peak_rss_mb. Each lets the run settle for 2 s, then measures for SECONDS
+# (default 10) the user + system time of the program and of the display server (the X server, the
+# compositor), which shows the frames, as percent of one core, and the program's peak resident
+# set.
 set -uo pipefail
-source "$(dirname "$0")/../tests/harness/deluge-harness.sh"
+source "$(dirname "$0")/../tests/harness/wayland-harness.sh"
 
 run_dir=${1:-$repo_dir/build/run}
 seconds=${2:-10}
 program=${3:-demo}
 case "$program $#" in
-  "demo 0" | "demo 1" | "demo 2" | "fullscreen 3" | "saver 6") ;;
-  *) echo "usage: $0 [RUN_DIR [SECONDS]] | RUN_DIR SECONDS fullscreen | RUN_DIR SECONDS saver WIDTHxHEIGHT SCALE NAME" >&2
+  "demo 0" | "demo 1" | "demo 2" | "fullscreen 3" | "saver 6" | "wallpaper 6" | "wallpaper 7") ;;
+  *) echo "usage: $0 [RUN_DIR [SECONDS]] | RUN_DIR SECONDS fullscreen | RUN_DIR SECONDS saver|wallpaper WIDTHxHEIGHT SCALE NAME [covered]" >&2
      exit 2 ;;
 esac
 test_tools=$(dirname "$run_dir")/tests
@@ -32,7 +36,22 @@ test_tools=$(dirname "$run_dir")/tests
 # utime + stime of a process, in clock ticks.
 cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
 
-if [ "$program" = saver ]; then
+# The display server's process: Xvfb's, or the compositor's.
+server_pid() { echo "${xvfb_pid:-$compositor_pid}"; }
+
+if [ "$program" = wallpaper ]; then
+  need sway swaymsg
+  host=$(dirname "$run_dir")/tests/wayland-window-host
+  [ -x "$run_dir/deluge-saver" ] && [ -x "$host" ] || fail "no executable deluge-saver or wayland-window-host (build first)"
+  names=("$6" "compositor_$6" "$6_peak_rss_mb")
+  make_user_dir "$run_dir/deluge-saver" "$host"
+  start_sway "$4"
+  start_saver -wallpaper -scale "$5"
+  if [ "${7:-}" = covered ]; then
+    start_host
+    on_compositor swaymsg "[pid=$host_pid] fullscreen enable" >/dev/null || fail "no full screen"
+  fi
+elif [ "$program" = saver ]; then
   need Xvfb xdpyinfo
   [ -x "$run_dir/deluge-saver" ] || fail "no executable $run_dir/deluge-saver (build first)"
   names=("$6" "xvfb_$6" "$6_peak_rss_mb")
@@ -63,13 +82,13 @@ sleep 2
 alive "$program_pid" || fail "the $program ended at start-up"
 
 tick=$(getconf CLK_TCK)
-program_before=$(cpu_ticks "$program_pid") xvfb_before=$(cpu_ticks "$xvfb_pid") start=$(now_ms)
+program_before=$(cpu_ticks "$program_pid") xvfb_before=$(cpu_ticks "$(server_pid)") start=$(now_ms)
 sleep "$seconds"
-program_after=$(cpu_ticks "$program_pid") xvfb_after=$(cpu_ticks "$xvfb_pid") end=$(now_ms)
+program_after=$(cpu_ticks "$program_pid") xvfb_after=$(cpu_ticks "$(server_pid)") end=$(now_ms)
 peak_kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$program_pid/status")
 alive "$program_pid" || fail "the $program ended during the measurement"
 
-if [ "$program" = saver ]; then
+if [ "$program" = saver ] || [ "$program" = wallpaper ]; then
   end_by_signal TERM 5
 else
   end_by_key "$(window_id "$title")" 5 "the demo's window"

@@ -13,7 +13,7 @@
 # Compositors refuse to run as root: as root everything Wayland runs as nobody (make_user_dir).
 # Every compositor and client this script starts is ended on every way out of it.
 set -uo pipefail
-source "$(dirname "$0")/../harness/deluge-harness.sh"
+source "$(dirname "$0")/../harness/wayland-harness.sh"
 
 driver_arguments 'CASE|--list RUN_DIR OUT_DIR WINDOW_HOST' "$@"
 folder_argument run_dir "${2:-}"
@@ -22,71 +22,6 @@ window_host=${4:-}
 build_dir=$(dirname "$run_dir")
 test_tools=$build_dir/tests
 pointer=$(dirname "$window_host")/wayland-pointer
-
-compositor_pid="" host_pid=""
-failure_logs+=(compositor.log host.err)
-at_exit 'stop "$host_pid"'
-at_exit 'stop_tree "$compositor_pid"'
-
-# The compositor's clients run as its user, in its home, with its sockets.
-on_compositor() {
-  "${as_user[@]}" env XDG_RUNTIME_DIR="$user_home/runtime" WAYLAND_DISPLAY="$wayland_socket" SWAYSOCK="${sway_socket:-}" \
-    "${user_env[@]}" "$@"
-}
-
-# start_sway SIZE...: sway on headless outputs HEADLESS-1, -2, ... of these sizes (WxH, or
-# WxH@SCALE), side by side; no X server, no borders. Sets wayland_socket and sway_socket.
-start_sway() {
-  local config=$user_home/sway.config x=0 i=1 size
-  {
-    echo 'xwayland disable'
-    echo 'default_border none'
-    echo 'default_floating_border none'
-    for size in "$@"; do
-      echo "output HEADLESS-$i resolution ${size%@*} position $x 0 scale $([[ $size == *@* ]] && echo "${size#*@}" || echo 1)"
-      x=$((x + ${size%%x*}))
-      i=$((i + 1))
-    done
-  } >"$config"
-  chmod 644 "$config"
-  start_compositor sway WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=$# \
-    sway -c "$config"
-  sway_socket=$(compgen -G "$user_home/runtime/sway-ipc.*.sock" | head -n 1)
-  [ -n "$sway_socket" ] || fail "sway made no IPC socket"
-  wait_until 10 sway_answers || fail "sway did not answer within 10 s"
-  log "sway runs on $wayland_socket with outputs $*"
-}
-sway_answers() { on_compositor swaymsg -t get_outputs >/dev/null 2>&1; }
-
-# weston without layer-shell, on one headless output.
-start_weston() { start_compositor weston weston --backend=headless-backend.so --width=800 --height=600 --idle-time=0; }
-
-# start_compositor NAME ENV... COMMAND...: the compositor as the user, until its socket appears.
-start_compositor() {
-  local name=$1
-  shift
-  "${as_user[@]}" env -C "$user_home" HOME="$user_home" XDG_RUNTIME_DIR="$user_home/runtime" PATH=/usr/bin:/bin \
-    "${parent_death[@]}" env "$@" >"$work/compositor.log" 2>&1 &
-  compositor_pid=$!
-  wait_until 10 compositor_listens || fail "$name made no Wayland socket within 10 s"
-}
-compositor_listens() {
-  wayland_socket=$(compgen -G "$user_home/runtime/wayland-[0-9]" | head -n 1)
-  wayland_socket=${wayland_socket##*/}
-  [ -n "$wayland_socket" ] && return 0
-  alive "$compositor_pid" || fail "the compositor ended: $(tail -n 3 "$work/compositor.log")"
-  return 1
-}
-
-# Starts the saver with these arguments as the compositor's client; its output in deluge.out and
-# deluge.err, its process program_pid. saver_env adds NAME=VALUE pairs.
-saver_env=()
-start_saver() {
-  (exec env --default-signal=INT,TERM "${as_user[@]}" env -C "$user_home" HOME="$user_home" \
-    XDG_RUNTIME_DIR="$user_home/runtime" WAYLAND_DISPLAY="${wayland_socket:-}" "${user_env[@]}" "${saver_env[@]}" \
-    "${parent_death[@]}" "$user_dir/bin/deluge-saver" "$@") >"$work/deluge.out" 2>"$work/deluge.err" &
-  program_pid=$!
-}
 
 # Starts the demo, in its folder of the user's, as the compositor's client; its sound to a file.
 start_demo() {
@@ -109,21 +44,6 @@ start_demo_answering() {
   on_compositor wtype -s 700 -k "$1" || fail "wtype failed"
   wait_named "$title" 15
   log "the window: $found_rect"
-}
-
-# Starts the grey window (host_pid) and waits until it is shown.
-start_host() {
-  (exec "${as_user[@]}" env XDG_RUNTIME_DIR="$user_home/runtime" WAYLAND_DISPLAY="$wayland_socket" "${user_env[@]}" \
-    "${parent_death[@]}" "$user_dir/bin/wayland-window-host") >"$work/host.out" 2>"$work/host.err" &
-  host_pid=$!
-  wait_until 10 grep -q '^shown' "$work/host.out" || fail "the grey window was not shown within 10 s: $(cat "$work/host.err")"
-}
-
-# shoot NAME OUTPUT: a screenshot of the output, $out_dir/NAME.png.
-shoot() {
-  mkdir -p "$out_dir" || fail "cannot make $out_dir"
-  on_compositor grim -o "$2" - >"$out_dir/$1.png" 2>"$work/grim.err" || fail "grim -o $2 failed: $(cat "$work/grim.err")"
-  log "screenshot: $out_dir/$1.png"
 }
 
 # check_output NAME OUTPUT SIZE LABEL [SHARE [PROFILE]]: the output shows the rain at scale 2 over
@@ -150,23 +70,7 @@ region_mean() {
   convert "$1" -crop "$2" +repage -format '%[fx:int(255*mean.r+0.5)] %[fx:int(255*mean.g+0.5)] %[fx:int(255*mean.b+0.5)]' info:
 }
 
-# window_rect KEY VALUE: the place of the window whose KEY (name, app_id) is VALUE: WxH+X+Y on
-# the desktop, "full" after it when it is full screen; nothing while there is none.
-window_rect() {
-  on_compositor swaymsg -t get_tree | /usr/bin/python3 -c '
-import json, sys
-key, value = sys.argv[1], sys.argv[2]
-def walk(node):
-    if node.get(key) == value and node.get("type") in ("con", "floating_con"):
-        r = node["rect"]
-        print("%dx%d+%d+%d%s" % (r["width"], r["height"], r["x"], r["y"], " full" if node.get("fullscreen_mode") else ""))
-        sys.exit(0)
-    for child in node.get("nodes", []) + node.get("floating_nodes", []): walk(child)
-walk(json.load(sys.stdin))' "$1" "$2"
-}
-host_rect() { window_rect app_id wayland-window-host; }
-
-# wait_window NAME SECONDS: waits for the window of that name; sets found_rect to its place.
+# wait_named NAME SECONDS: waits for the window of that name; sets found_rect to its place.
 wait_named() {
   wait_until "$2" named_window_shown "$1" || fail "no window \"$1\" within $2 s: $(tail -n 3 "$work/deluge.err")"
 }
