@@ -218,6 +218,25 @@ case_no_layer_shell() {
     fail "without a compositor: status $status, $(cat "$work/deluge.err")"
 }
 
+# KWin, a second compositor with layer-shell (no screenshots, keys or pointer there for a client
+# to take or give): the wallpaper and the overlay draw frame after frame, and SIGTERM ends each.
+case_kwin() {
+  need kwin_wayland
+  need_built "$run_dir/deluge-saver"
+  make_user_dir "$run_dir/deluge-saver" "$(command -v kwin_wayland)"
+  start_kwin
+  saver_env=(WAYLAND_DEBUG=client)
+  for door in -wallpaper -overlay; do
+    start_saver $door
+    wait_until 10 drawing_on_one || fail "the saver $door did not draw ten frames on KWin within 10 s"
+    end_by_signal TERM 3
+  done
+}
+drawing_on_one() {
+  alive "$program_pid" || fail "the saver ended: $(tail -n 3 "$work/deluge.err")"
+  [ "$(commit_counts 0 | awk '$1 >= 10' | wc -l)" -ge 1 ]
+}
+
 # The compositor killed while the wallpaper runs: one line, status 0.
 case_compositor_killed() {
   prepare

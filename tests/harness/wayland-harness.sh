@@ -43,6 +43,13 @@ sway_answers() { on_compositor swaymsg -t get_outputs >/dev/null 2>&1; }
 # weston without layer-shell, on one headless output.
 start_weston() { start_compositor weston weston --backend=headless-backend.so --width=800 --height=600 --idle-time=0; }
 
+# KWin on its virtual back-end, one output of 1280x720, from the copy of kwin_wayland that
+# make_user_dir put in user_dir/bin (Debian's carries a file capability that an ordinary user
+# cannot take up in a container).
+start_kwin() {
+  start_compositor kwin "$user_dir/bin/kwin_wayland" --virtual --width 1280 --height 720 --socket wayland-0
+}
+
 # start_compositor NAME ENV... COMMAND...: the compositor as the user, until its socket appears.
 start_compositor() {
   local name=$1
