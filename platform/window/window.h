@@ -3,13 +3,15 @@
 // keyboard buffer, the mouse pointer, a timer and a sleep. The demo uses the library only for
 // its window and paints the client area itself through GDI (GetDC on windowNativeHandle()).
 //
-// Five back-ends implement this header, each in a folder of its own beside this one, one linked
-// into each program: on Linux the real one on SDL2 (sdl/window_sdl.cpp), one on Xlib for the
-// screensaver (x11/window_x11.cpp), which can also draw into a window that another program owns,
-// and an offscreen one for headless tests and tools (offscreen/window_offscreen.cpp); on Windows
-// one on Win32 (win32/window_win32.cpp); in a web page one on its canvas (web/window_web.cpp). The
-// key poll, the timer and the sleep are written once for all of them (window_common.h); what a
-// back-end gives GDI's present is window_pixels.h.
+// Six back-ends implement this header, each in a folder of its own beside this one: on Linux the
+// real one on SDL2 (sdl/window_sdl.cpp), one on Xlib for the screensaver (x11/window_x11.cpp),
+// which can also draw into a window that another program owns, one on Wayland for both
+// (wayland/window_wayland.cpp), which also fills the desktop's layers (window_layers.h), and an
+// offscreen one for headless tests and tools (offscreen/window_offscreen.cpp); on Windows one on
+// Win32 (win32/window_win32.cpp); in a web page one on its canvas (web/window_web.cpp). A program
+// links one, or on Linux its X11 one and Wayland's, between which a chooser picks at the first
+// call that needs a display (window_choice.cpp). The key poll, the timer and the sleep are written
+// once for all of them (window_common.h); what a back-end gives GDI's present is window_pixels.h.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,7 +47,8 @@ void windowSetTitle(const char* title);
 // made to cover its client area, as Windows expects of a screensaver's preview; in a web page the
 // one window there is, id 0, is the page's viewport. A process that cannot reach the display is
 // told so on stderr and ends with status 0; false, and nothing done, when there is no such window
-// or a window is open already. Xlib, Win32 and web back-ends only.
+// or a window is open already. Xlib, Win32 and web back-ends only: on Linux the window is always
+// an X window.
 bool windowAttach(uint64_t id);
 
 // Opens a screensaver's window: borderless and topmost over the whole virtual screen (every
