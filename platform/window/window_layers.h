@@ -14,9 +14,9 @@
 
 enum class WindowLayer : uint8_t {
     Background,  // behind every window, taking no input
-    Overlay,     // above every window, with the keyboard; a key, a button or a pointer move (from
-                 // half a second after the first frame shows, as the pointer settles) puts the
-                 // close key into the keyboard buffer
+    Overlay,     // above every window, with the keyboard and without the pointer shown; a key, a
+                 // button or a pointer move (from half a second after the first frame shows, as
+                 // the pointer settles) puts the close key into the keyboard buffer
 };
 
 // Opens the layer's surfaces. False, with `why` (a sentence without its full stop), when the

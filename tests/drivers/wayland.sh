@@ -93,7 +93,8 @@ prepare() {
 # --- the cases -----------------------------------------------------------------------------
 
 # The wallpaper on two outputs of different sizes, behind a window; an output added while it runs
-# gets its rain within a second, one removed takes its rain along, and SIGTERM ends it.
+# gets its rain within a second, one switched off takes its rain along and gets it back when
+# switched on, and SIGTERM ends it.
 case_wallpaper() {
   local rect left
   prepare
@@ -116,6 +117,9 @@ case_wallpaper() {
   on_compositor swaymsg output HEADLESS-2 disable >/dev/null || fail "sway did not switch HEADLESS-2 off"
   holds 1 alive "$program_pid" || fail "the saver ended when an output went: $(cat "$work/deluge.err")"
   check_output wallpaper-3-after HEADLESS-3 1920x1080 shown
+  on_compositor swaymsg output HEADLESS-2 enable >/dev/null || fail "sway did not switch HEADLESS-2 on"
+  sleep 1
+  check_output wallpaper-2-again HEADLESS-2 800x600 any
   end_by_signal TERM 3
 }
 
@@ -186,8 +190,8 @@ case_scales() {
   start_sway 1600x1200@2 1200x900@3 1x1
   start_saver -wallpaper
   holds 1.5 alive "$program_pid" || fail "the saver ended: $(cat "$work/deluge.err")"
-  check_output scale-2 HEADLESS-1 800x600 hidden 50%
-  check_output scale-3 HEADLESS-2 400x300 hidden 33.3334% small
+  check_output scale-2 HEADLESS-1 800x600 any 50%
+  check_output scale-3 HEADLESS-2 400x300 any 33.3334% small
   end_by_signal TERM 3
 }
 

@@ -75,6 +75,7 @@ const wl_callback_listener frameListener{frameDone};
 void closeSurface(WaylandSurface* s) {
     if (s->closed) return;
     s->closed = true;
+    s->output = nullptr;  // a closed surface covers no output, whether or not the output stays
     if (s->frameCallback) wl_callback_destroy(s->frameCallback);
     s->frameCallback = nullptr;
     if (s->viewport) wp_viewport_destroy(s->viewport);
@@ -156,10 +157,7 @@ void followOutputs() {
         for (WaylandSurface* s : st.surfaces)
             if (s->output == output) covering = s;
         if (output->removed) {
-            if (covering) {
-                closeSurface(covering);
-                covering->output = nullptr;
-            }
+            if (covering) closeSurface(covering);
             removed.push_back(output);
         } else if (output->described && !covering) {
             openLayerSurface(output);
@@ -335,6 +333,8 @@ bool openLayerSurfaces(WindowLayer layer, const char** why) {
     catchTerminationSignals();
     st.kind = Kind::Layers;
     st.layer = layer;
+    // A screensaver's cover hides the pointer over it.
+    st.pointerHidden = layer == WindowLayer::Overlay;
     WaylandInput& in = waylandDisplay().input;
     st.keysSeen = in.keysPressed;
     st.buttonsSeen = in.buttonsPressed;
