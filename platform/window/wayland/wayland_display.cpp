@@ -274,18 +274,18 @@ void waylandDispatch(int32_t milliseconds) {
     }
     waylandFlush();
     // The termination signals are held back between the look at whether one came and the wait,
-    // which lets them through again: one that comes in between ends the wait at once.
+    // which lets them through again: one that comes in between ends the wait at once. Once one
+    // has come, what the compositor sent is still read, without waiting.
     sigset_t held, before;
     sigemptyset(&held);
     sigaddset(&held, SIGINT);
     sigaddset(&held, SIGTERM);
     sigprocmask(SIG_BLOCK, &held, &before);
-    int ready = 0;
     pollfd socket{wl_display_get_fd(w.display), POLLIN, 0};
-    if (!terminationSignalCaught()) {
-        timespec limit{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-        ready = ppoll(&socket, 1, milliseconds < 0 ? nullptr : &limit, &before);
-    }
+    timespec limit{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    const bool endless = milliseconds < 0;
+    if (terminationSignalCaught()) limit = timespec{0, 0};
+    int ready = ppoll(&socket, 1, endless && !terminationSignalCaught() ? nullptr : &limit, &before);
     sigprocmask(SIG_SETMASK, &before, nullptr);
     if (ready > 0 && (socket.revents & (POLLERR | POLLHUP)) && !(socket.revents & POLLIN)) {
         wl_display_cancel_read(w.display);
