@@ -176,7 +176,7 @@ case_package() {
 
   depends=$(dpkg-deb --field "$deb" Depends)
   packages=" $(sed 's/ *([^)]*)//g; s/,/ /g' <<<"$depends" | tr -s ' ') "
-  for package in libsdl2-2.0-0 libfreetype6 libfontconfig1 libspng0 libopenmpt0 fonts-liberation \
+  for package in libsdl2-2.0-0 libfreetype6 libfontconfig1 libspng0 libopenmpt0 libwayland-client0 fonts-liberation \
     fonts-ipafont-mincho; do
     [[ $packages == *" $package "* ]] || fail "Depends lacks $package: $depends"
   done
