@@ -46,10 +46,11 @@ start_demo_answering() {
   log "the window: $found_rect"
 }
 
-# check_output NAME OUTPUT SIZE LABEL [SHARE [PROFILE]]: the output shows the rain at scale 2 over
-# all of it, as frame-verdict's profile (native, or small where the streams crowd) expects it; an
+# check_output NAME OUTPUT SIZE LABEL [SHARE [PROFILE]]: the output shows the rain at rain_scale
+# (2 unless a case sets it) over all of it, as frame-verdict's profile (native, or small where the streams crowd) expects it; an
 # output of scale 2 or 3 is judged sampled down to that share (50%, 33.3334%) of its pixels, as a
 # scale-1 output of its logical SIZE would show it.
+rain_scale=2
 check_output() {
   local look judged=$out_dir/$1.png
   for look in 1 2 3 4 5; do
@@ -58,7 +59,7 @@ check_output() {
       judged=$work/$1-sampled.png
       convert "$out_dir/$1.png" -sample "$5" "$judged" || fail "cannot sample $out_dir/$1.png"
     fi
-    frame_verdict "$judged" "${6:-native}" 2 "$3" "$4" && return 0
+    frame_verdict "$judged" "${6:-native}" "$rain_scale" "$3" "$4" && return 0
     [ "$4" = hidden ] && [[ $frame_failure == label:* ]] || break
     sleep 0.3
   done
@@ -181,6 +182,19 @@ case_overlay() {
   holds 1.5 alive "$program_pid" || fail "the saver ended: $(cat "$work/deluge.err")"
   on_compositor "$user_dir/bin/wayland-pointer" wait 500 move 40 40 wait 100 move 5 5 || fail "wayland-pointer failed"
   expect_clean_exit 3 "a pointer move"
+}
+
+# The other doors' settings reach every output's rain: a colour and a scale of the user's (the
+# outputs' sizes whole multiples of it, so that the compositor enlarges each frame).
+case_wallpaper_settings() {
+  prepare
+  start_sway 1200x720 1080x720
+  start_saver -wallpaper -fps -scale 3 -color 0000FF
+  holds 2 alive "$program_pid" || fail "the saver ended: $(cat "$work/deluge.err")"
+  rain_scale=3 verdict_options=(--rain-channel blue)
+  check_output settings-1 HEADLESS-1 1200x720 shown
+  check_output settings-2 HEADLESS-2 1080x720 shown
+  end_by_signal TERM 3
 }
 
 # Outputs at scale 2 and 3 and one of 1 x 1: each shows its rain as a scale-1 output of its
