@@ -197,6 +197,20 @@ case_wallpaper_settings() {
   end_by_signal TERM 3
 }
 
+# The screensaver's own window on Wayland: resizable, so sway tiles it over the whole output, and
+# its rain follows; a key ends it.
+case_own_window() {
+  prepare
+  start_sway 1280x720
+  start_saver -fps
+  wait_named "The DELUGE" 10
+  [ "$found_rect" = "1280x720+0+0" ] || fail "the window is $found_rect, not tiled over the output"
+  sleep 1.5
+  check_output own-window HEADLESS-1 1280x720 shown
+  on_compositor wtype -s 300 q || fail "wtype failed"
+  expect_clean_exit 3 "the key q"
+}
+
 # Outputs at scale 2 and 3 and one of 1 x 1: each shows its rain as a scale-1 output of its
 # logical size would; none stops it.
 case_scales() {

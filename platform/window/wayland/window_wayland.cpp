@@ -1,5 +1,6 @@
 // The window library on Wayland: a window of its own (an xdg-shell toplevel, in a window or over
-// a whole output), or a surface on every output in one of the desktop's layers (layer-shell).
+// a whole output; of one size with windowNoSwitching, as the demo's, else resizable, as the
+// screensaver's), or a surface on every output in one of the desktop's layers (layer-shell).
 // Every frame is shown from its own memory (wayland_pixels.h) and enlarged by the compositor
 // through the viewporter, so a frame of the layers' size crosses to the compositor without a copy.
 // A surface takes a new frame once the compositor has asked for it (a frame callback).
@@ -30,6 +31,7 @@ struct WaylandSurface {
     WaylandOutput* output = nullptr;   // the output a layer surface covers
     int32_t width = 0, height = 0;     // in the desktop's units, as the compositor configured it
     bool configured = false;           // a window's first configure came: it may take buffers
+    bool resizable = false;            // a window that takes the sizes the compositor gives
     bool closed = false;               // its output went, or the compositor closed it
     bool closeReported = false;        // left out of a listing already: freed at the next
     wl_callback* frameCallback = nullptr;  // the compositor has not yet asked for the next frame
@@ -169,9 +171,10 @@ void followOutputs() {
 // --- the window of its own ---
 
 void toplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
-    // The window keeps the size it was opened at; a full-screen one takes the output's.
+    // A window of one size keeps the size it was opened at; a full-screen one takes the output's,
+    // a resizable one what the compositor gives it.
     auto* s = static_cast<WaylandSurface*>(data);
-    if (width > 0 && height > 0 && s->toplevel && s->output) {
+    if (width > 0 && height > 0 && s->toplevel && (s->output || s->resizable)) {
         s->width = width;
         s->height = height;
     }
@@ -274,10 +277,12 @@ bool openWindow(int32_t width, int32_t height, int32_t, int32_t, uint32_t modeFl
         for (WaylandOutput* output : w.outputs)
             if (!s->output && output->described && !output->removed) s->output = output;
         xdg_toplevel_set_fullscreen(s->toplevel, s->output ? s->output->output : nullptr);
-    } else {
+    } else if (modeFlags & windowNoSwitching) {
         // A window of one size: tiling compositors float it at that size.
         xdg_toplevel_set_min_size(s->toplevel, width, height);
         xdg_toplevel_set_max_size(s->toplevel, width, height);
+    } else {
+        s->resizable = true;
     }
     st.kind = Kind::Window;
     wl_surface_commit(s->surface);
