@@ -65,8 +65,12 @@ void storeSettings(const RainSettings& settings) {
 }
 
 void changeSettings(uint32_t owner) {
-    RainSettings settings = storedSettings();
-    if (showSaverSettingsDialog(reinterpret_cast<HWND>(uintptr_t(owner)), &settings)) storeSettings(settings);
+    const RainSettings stored = storedSettings();
+    RainSettings chosen = stored;
+    SaverDialogFields fields = dialogFieldsOf(stored);
+    // OK ends the dialog only once the check has taken every field, into `chosen`.
+    if (showSaverSettingsDialog(reinterpret_cast<HWND>(uintptr_t(owner)), &fields, scrDialogRules(stored, chosen)))
+        storeSettings(chosen);
 }
 
 }  // namespace
