@@ -3,7 +3,7 @@
 const char scrSettingsKey[] = "Software\\The DELUGE";
 const char scrScaleValue[] = "Scale";
 const char scrMusicValue[] = "Music";
-const char scrFrameRateValue[] = "FrameRate";
+const char scrLabelValue[] = "FrameRate";
 const char scrPictureValue[] = "Picture";
 const char scrMessageValue[] = "Message";
 const char scrModuleValue[] = "Module";
@@ -29,7 +29,7 @@ RainSettings settingsFromStored(const StoredSettings& stored, std::vector<std::s
     RainSettings settings;
     readStored(settings, RainSetting::Scale, stored.scale);
     readStored(settings, RainSetting::Music, stored.music);
-    readStored(settings, RainSetting::Label, stored.frameRate);
+    readStored(settings, RainSetting::Label, stored.label);
     readStored(settings, RainSetting::Picture, stored.picture, lines);
     readStored(settings, RainSetting::Message, stored.message, lines);
     readStored(settings, RainSetting::Module, stored.module, lines);

@@ -11,9 +11,9 @@
 
 // The key and its values.
 extern const char scrSettingsKey[];
-extern const char scrScaleValue[];      // the scale, 1 to 8
-extern const char scrMusicValue[];      // 1: the music plays, 0: silent
-extern const char scrFrameRateValue[];  // 1: the frame-rate label shows, 0: none
+extern const char scrScaleValue[];  // the scale, 1 to 8
+extern const char scrMusicValue[];  // 1: the music plays, 0: silent
+extern const char scrLabelValue[];  // 1: the frame-rate label shows, 0: none; its name, "FrameRate", stays as stored
 // The rain's own settings as texts (REG_SZ); an empty one stands for the default.
 extern const char scrPictureValue[];  // a picture file's full path
 extern const char scrMessageValue[];  // a line of text
@@ -23,7 +23,7 @@ extern const char scrColorValue[];    // RRGGBB
 
 // What was found under the key.
 struct StoredSettings {
-    StoredNumber scale{false, 0}, music{false, 0}, frameRate{false, 0};
+    StoredNumber scale{false, 0}, music{false, 0}, label{false, 0};
     StoredText picture{false, {}}, message{false, {}}, module{false, {}}, glyphs{false, {}}, color{false, {}};
 };
 

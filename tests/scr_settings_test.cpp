@@ -11,7 +11,7 @@ StoredText text(const char* value) { return StoredText{true, value}; }
 
 TEST(ScrSettings, StoredValuesOrTheirDefaults) {
     struct Case {
-        StoredNumber scale, music, frameRate;
+        StoredNumber scale, music, label;
         int32_t expectedScale;
         bool expectedMusic, expectedLabel;
     };
@@ -28,11 +28,11 @@ TEST(ScrSettings, StoredValuesOrTheirDefaults) {
     };
     for (const Case& c : cases) {
         StoredSettings stored;
-        stored.scale = c.scale, stored.music = c.music, stored.frameRate = c.frameRate;
+        stored.scale = c.scale, stored.music = c.music, stored.label = c.label;
         RainSettings settings = settingsFromStored(stored);
         std::string shown = "scale " + (c.scale.found ? std::to_string(c.scale.value) : "missing") + ", music " +
-                            (c.music.found ? std::to_string(c.music.value) : "missing") + ", frame rate " +
-                            (c.frameRate.found ? std::to_string(c.frameRate.value) : "missing");
+                            (c.music.found ? std::to_string(c.music.value) : "missing") + ", label " +
+                            (c.label.found ? std::to_string(c.label.value) : "missing");
         EXPECT_EQ(settings.scale, c.expectedScale) << shown;
         EXPECT_EQ(settings.music, c.expectedMusic) << shown;
         EXPECT_EQ(settings.labelShown, c.expectedLabel) << shown;
