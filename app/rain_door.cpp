@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <string>
 
-#include "app/saver_music.h"
+#include "app/door_music.h"
 #include "platform/window/window.h"
 
 namespace {
 
 void playMusic(MusicPlayer& music, const RainSettings& settings, const char* silentNotice) {
-    if (!settings.music) stopSaverMusic(music);
-    else if (!startSaverMusic(music, settings.module) && silentNotice) std::fputs(silentNotice, stderr);
+    if (!settings.music) stopDoorMusic(music);
+    else if (!startDoorMusic(music, settings.module) && silentNotice) std::fputs(silentNotice, stderr);
 }
 
 // Whether two settings draw the same rain: the label, the music and the frame rate are taken up
@@ -26,7 +26,7 @@ bool drawnAlike(RainSettings a, const RainSettings& b) {
 // Takes up settings handed over while the rain runs, in place of `running`.
 void takeUp(const RainSettings& handed, RainSettings& running, RainDoorRun& run, const char* silentNotice) {
     if (handed.music != running.music || (handed.music && handed.module != running.module)) {
-        stopSaverMusic(run.music);
+        stopDoorMusic(run.music);
         playMusic(run.music, handed, silentNotice);
     }
     run.pacer.labelShown = handed.labelShown;
@@ -50,7 +50,7 @@ void runRainDoor(RainDoorRun& run, const RainSettings& settings, const char* sil
     windowClientSize(&client.width, &client.height);
     if (!openRainSession(run.session, windowNativeHandle(), client, running)) {
         // Without GDI+ nothing can be drawn.
-        stopSaverMusic(run.music);
+        stopDoorMusic(run.music);
         windowEnd(0);
     }
     run.pacer.labelShown = running.labelShown;
@@ -59,7 +59,7 @@ void runRainDoor(RainDoorRun& run, const RainSettings& settings, const char* sil
     while (runFrameLoop(run.session.rain, run.pacer, WindowSizing::Followed, readHanded ? &handed : nullptr) ==
            FrameLoopEnd::Settings)
         takeUp(readHanded(handed.c_str()), running, run, silentNotice);
-    stopSaverMusic(run.music);
+    stopDoorMusic(run.music);
     closeRainSession(run.session);
     windowEnd(0);
 }

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "app/door_music.h"
 #include "app/rain.h"
 #include "app/rain_session.h"
-#include "app/saver_music.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -119,10 +119,10 @@ bool runRainLayers(WindowLayer layer, const RainSettings& settings, const char* 
     run->settings = settings;
     if (!startRainGraphics(&run->gdiplusToken)) windowEnd(0);
     run->look = loadRainLook(settings);
-    if (settings.music && !startSaverMusic(run->music, settings.module) && silentNotice)
+    if (settings.music && !startDoorMusic(run->music, settings.module) && silentNotice)
         std::fputs(silentNotice, stderr);
     runFrames(*run);
-    stopSaverMusic(run->music);
+    stopDoorMusic(run->music);
     for (OutputRain& output : run->outputs)
         if (output.surface) release(output);
     if (run->look.picture) GdipDisposeImage(run->look.picture);

@@ -24,7 +24,7 @@ RainSettings storedSettings() {
     StoredSettings stored;
     stored.scale = readUserNumber(scrSettingsKey, scrScaleValue);
     stored.music = readUserNumber(scrSettingsKey, scrMusicValue);
-    stored.frameRate = readUserNumber(scrSettingsKey, scrFrameRateValue);
+    stored.label = readUserNumber(scrSettingsKey, scrLabelValue);
     stored.picture = readUserText(scrSettingsKey, scrPictureValue);
     stored.message = readUserText(scrSettingsKey, scrMessageValue);
     stored.module = readUserText(scrSettingsKey, scrModuleValue);
@@ -39,7 +39,7 @@ RainSettings storedSettings() {
 void storeSettings(const RainSettings& settings) {
     writeUserNumber(scrSettingsKey, scrScaleValue, uint32_t(settings.scale));
     writeUserNumber(scrSettingsKey, scrMusicValue, settings.music ? 1 : 0);
-    writeUserNumber(scrSettingsKey, scrFrameRateValue, settings.labelShown ? 1 : 0);
+    writeUserNumber(scrSettingsKey, scrLabelValue, settings.labelShown ? 1 : 0);
     writeUserText(scrSettingsKey, scrPictureValue, settings.picture);
     writeUserText(scrSettingsKey, scrMessageValue, settings.message);
     writeUserText(scrSettingsKey, scrModuleValue, settings.module);
@@ -65,8 +65,12 @@ void storeSettings(const RainSettings& settings) {
 }
 
 void changeSettings(uint32_t owner) {
-    RainSettings settings = storedSettings();
-    if (showSaverSettingsDialog(reinterpret_cast<HWND>(uintptr_t(owner)), &settings)) storeSettings(settings);
+    const RainSettings stored = storedSettings();
+    RainSettings chosen = stored;
+    SaverDialogFields fields = dialogFieldsOf(stored);
+    // OK ends the dialog only once the check has taken every field, into `chosen`.
+    if (showSaverSettingsDialog(reinterpret_cast<HWND>(uintptr_t(owner)), &fields, scrDialogRules(stored, chosen)))
+        storeSettings(chosen);
 }
 
 }  // namespace

@@ -185,7 +185,7 @@ void glyphAtlasBuild(benchmark::State& state) {
     for (auto _ : state) {
         buildGlyphAtlas(rain.atlas, rain.look.glyphs);
         state.PauseTiming();
-        for (uint16_t glyph = 0; glyph <= glyphCount; ++glyph)
+        for (uint16_t glyph = 0; glyph <= highestKatakanaGlyph; ++glyph)
             for (unsigned variant = 0; variant < glyphVariantCount; ++variant)
                 GdipDisposeImage(glyphBitmap(rain.atlas, glyph, GlyphVariant(variant)));
         state.ResumeTiming();

@@ -75,7 +75,7 @@ cairo_surface_t* surfaceFromWords(const uint32_t* words, int width, int height, 
 
 void makeGlyphs(const GlyphAtlas& atlas) {
     std::vector<uint32_t> pixels(size_t(cellWidth) * cellHeight);
-    for (uint16_t glyph = 0; glyph <= glyphCount; ++glyph)
+    for (uint16_t glyph = 0; glyph <= highestKatakanaGlyph; ++glyph)
         for (unsigned variant = 0; variant < glyphVariantCount; ++variant) {
             GpBitmap* bitmap = glyphBitmap(atlas, glyph, GlyphVariant(variant));
             for (int y = 0; y < cellHeight; ++y)

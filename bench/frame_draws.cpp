@@ -41,7 +41,7 @@ void recordGlyphDraws(FrameDraws* frame, const Rain& rain) {
     if (!frame) return;
     frame->draws.clear();
     atlasCells.clear();
-    for (uint16_t glyph = 0; glyph <= glyphCount; ++glyph)
+    for (uint16_t glyph = 0; glyph <= highestKatakanaGlyph; ++glyph)
         for (unsigned variant = 0; variant < glyphVariantCount; ++variant)
             atlasCells[glyphBitmap(rain.atlas, glyph, GlyphVariant(variant))] = {glyph, GlyphVariant(variant)};
 }

@@ -20,8 +20,8 @@ constexpr LayerSize layerSize = {61, 37};
 ObjectTableBaseline objects;
 RenderSurfaces surfaces;  // made once, with a PictureLayer made and released for each input
 
-// As imageFromMemory, except that the stream owns its block: the demo keeps its one block until
-// it ends, but a block kept for every input would fill the fuzzer's memory.
+// As imageFromMemory, a block that the stream owns, with each step checked and an empty input taken
+// through the stream too.
 GpBitmap* bitmapFromBytes(const uint8_t* data, size_t size) {
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
     fuzzCheck(memory != nullptr, "a global memory block is made");

@@ -1,9 +1,6 @@
 #include "picture/base91.h"
 
 #include <array>
-#include <cstdlib>
-#include <cstring>
-#include <vector>
 
 namespace {
 
@@ -14,13 +11,11 @@ constexpr std::array<int8_t, 256> symbolValues = [] {
     return values;
 }();
 
-Base91Buffer pictureBytes;
-
 }  // namespace
 
 int base91Value(unsigned char byte) { return symbolValues[byte]; }
 
-const uint8_t* decodeBase91(const std::string& text, int32_t& length, Base91Buffer& buffer) {
+std::vector<uint8_t> decodeBase91(const std::string& text) {
     int32_t value = -1;
     uint32_t queue = 0;
     int32_t bitCount = 0;
@@ -46,22 +41,5 @@ const uint8_t* decodeBase91(const std::string& text, int32_t& length, Base91Buff
         value = -1;
     }
     if (value != -1) output.push_back(static_cast<uint8_t>((queue | static_cast<uint32_t>(value) << bitCount) & 255));
-
-    length = static_cast<int32_t>(output.size());
-    if (buffer.capacity < 0) {
-        // calloc of at least one byte, so that an empty first decode still gives a buffer.
-        buffer.bytes = static_cast<uint8_t*>(std::calloc(output.empty() ? 1 : output.size(), 1));
-        buffer.capacity = buffer.bytes ? length : 0;
-    }
-    // Writing past the buffer would corrupt memory: a decode that does not fit yields no bytes.
-    if (length > buffer.capacity) {
-        length = 0;
-        return buffer.bytes;
-    }
-    if (length > 0) std::memcpy(buffer.bytes, output.data(), output.size());
-    return buffer.bytes;
-}
-
-const uint8_t* decodeBase91(const std::string& text, int32_t& length) {
-    return decodeBase91(text, length, pictureBytes);
+    return output;
 }

@@ -28,4 +28,4 @@ const char* const records[] = {
 };
 }  // namespace
 
-DataBlock PictureBlock{records, sizeof records / sizeof records[0], 0};
+extern const DataBlock PictureBlock{records, sizeof records / sizeof records[0]};

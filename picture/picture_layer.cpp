@@ -2,9 +2,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "picture/base91.h"
-#include "picture/picture_block.h"
 #include "platform/win32/com_stream.h"
 #include "platform/win32/win32.h"
 
@@ -18,17 +18,17 @@ ColorMatrix pictureColorTransform() {
     return transform;
 }
 
-// The picture decoded from the embedded block, or null.
-GpImage* loadEmbeddedPicture() {
-    std::string pictureText = readPictureText();
-    int32_t length = 0;
-    const uint8_t* bytes = decodeBase91(pictureText, length);
-    return imageFromMemory(bytes, length);
+// The picture decoded from `block`, or null.
+GpImage* loadBlockPicture(const DataBlock& block) {
+    const std::vector<uint8_t> bytes = decodeBase91(readPictureText(block));
+    return imageFromMemory(bytes.data(), int32_t(bytes.size()));
 }
 
 }  // namespace
 
-void buildPictureLayer(RenderSurfaces& surfaces) { buildPictureLayerFrom(surfaces, loadEmbeddedPicture()); }
+void buildPictureLayer(RenderSurfaces& surfaces, const DataBlock& block) {
+    buildPictureLayerFrom(surfaces, loadBlockPicture(block));
+}
 
 GpImageAttributes* colorTransformAttributes(const ColorMatrix& transform) {
     GpImageAttributes* attributes = nullptr;
@@ -64,31 +64,26 @@ void buildPictureLayerFrom(RenderSurfaces& surfaces, GpImage* picture) {
 GpImage* imageFromMemory(const uint8_t* bytes, int32_t length) {
     // No bytes, or a block that cannot be made or locked, would leave nothing to copy into.
     if (!bytes || length <= 0) return nullptr;
-    // One block serves the process: made by the first call, reused by later calls with a picture
-    // of the same length (the embedded one always is) and made anew for another length, so that
-    // the stream reads exactly the picture. A build disposes of its picture before the next
-    // build makes another, so a program that rebuilds the layer (at every change of the
-    // window's size) holds one block, where a block per call would grow with every build.
-    static HGLOBAL memory = nullptr;
-    if (memory && GlobalSize(memory) != static_cast<SIZE_T>(length)) {
-        GlobalFree(memory);
-        memory = nullptr;
-    }
-    if (!memory) memory = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(length));
-    void* locked = GlobalLock(memory);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(length));
+    void* locked = memory ? GlobalLock(memory) : nullptr;
     if (!locked) {
         if (memory) GlobalFree(memory);
-        memory = nullptr;
         return nullptr;
     }
     std::memcpy(locked, bytes, static_cast<size_t>(length));
     GlobalUnlock(memory);
 
-    // The stream does not own the block.
+    // The stream owns the block, and GDI+ holds the stream for as long as the image may read it:
+    // the block lives exactly as long as the image needs it. A build disposes of its picture
+    // once it is drawn, so a program that rebuilds the layer (at every change of the window's
+    // size) holds no block between builds.
     IStream* stream = nullptr;
-    CreateStreamOnHGlobal(memory, FALSE, &stream);
+    if (CreateStreamOnHGlobal(memory, TRUE, &stream) != S_OK) {
+        GlobalFree(memory);
+        return nullptr;
+    }
     GpBitmap* image = nullptr;
     GdipCreateBitmapFromStream(stream, &image);
-    if (stream) stream->Release();
+    stream->Release();
     return image;
 }

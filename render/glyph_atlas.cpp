@@ -44,7 +44,7 @@ void createGlyphResources(GlyphAtlas& atlas, uint32_t rainColor) {
 }
 
 void buildGlyphAtlas(GlyphAtlas& atlas, const std::vector<WCHAR>& glyphs) {
-    const size_t count = glyphs.empty() ? size_t(glyphCount) + 1 : std::min<size_t>(glyphs.size(), 65536);
+    const size_t count = glyphs.empty() ? size_t(highestKatakanaGlyph) + 1 : std::min<size_t>(glyphs.size(), 65536);
     atlas.highestGlyph = uint16_t(count - 1);
     atlas.glyphText.assign(count * 2, 0);
     for (size_t i = 0; i < count; ++i) atlas.glyphText[i * 2] = glyphs.empty() ? WCHAR(firstGlyph + i) : glyphs[i];

@@ -16,7 +16,7 @@ constexpr double cellSizeFactor = 1.6666;  // 7.5 × 1.6666 = 12.4995: the cell 
 constexpr uint16_t cellWidth = 12;
 constexpr uint16_t cellHeight = 12;
 static_assert(glyphFontSize * cellSizeFactor > cellWidth - 0.5 && glyphFontSize * cellSizeFactor < cellWidth + 0.5);
-constexpr uint16_t glyphCount = 55;  // the katakana, stored as the highest glyph index: 56 glyphs
+constexpr uint16_t highestKatakanaGlyph = 55;  // the highest glyph index of the 56 katakana
 constexpr unsigned glyphVariantCount = 3;
 
 // The composition's brushes, made and deleted with the glyph brushes. Black at alpha 13: every
@@ -42,9 +42,9 @@ struct GlyphAtlas {
     GpLineGradient* trailBrush = nullptr;
     GpHatch* hatchBrush = nullptr;
     GpSolidFill* highlightBrush = nullptr;
-    std::vector<WCHAR> glyphText;        // one zero-terminated UTF-16 glyph per entry
-    std::vector<GpBitmap*> bitmaps;      // [glyph][variant]
-    uint16_t highestGlyph = glyphCount;  // the highest glyph index: one less than the glyphs
+    std::vector<WCHAR> glyphText;                  // one zero-terminated UTF-16 glyph per entry
+    std::vector<GpBitmap*> bitmaps;                // [glyph][variant]
+    uint16_t highestGlyph = highestKatakanaGlyph;  // the highest glyph index: one less than the glyphs
 };
 
 // The layout and gradient rectangles, (0, 0, cellWidth, cellHeight).

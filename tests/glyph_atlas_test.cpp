@@ -17,7 +17,7 @@ protected:
 TEST_F(GlyphAtlasTest, CellIsTwelveNotThirteen) {
     EXPECT_EQ(cellWidth, 12);
     EXPECT_EQ(cellHeight, 12);
-    EXPECT_EQ(glyphCount, 55);
+    EXPECT_EQ(highestKatakanaGlyph, 55);
     EXPECT_LT(glyphFontSize * cellSizeFactor, 12.5) << "7.5 × 1.6666 rounds down";
 }
 

@@ -125,21 +125,32 @@ TEST_F(PictureLayerTest, NoPictureLeavesTheLayerZero) {
     }
 }
 
-// A program that rebuilds the layer (the screensaver, at every change of its window's size) holds
-// one picture block however often it rebuilds, and the block of another picture replaces it.
-TEST_F(PictureLayerTest, RebuildsHoldOnePictureBlock) {
-    size_t blocks = 0;
-    for (int build = 0; build < 6; ++build) {
+// A build frees the memory its picture was read from once the picture is drawn, so a program
+// that rebuilds the layer (the screensaver, at every change of its window's size) holds no more
+// memory however often it rebuilds; a block whose text is not a picture leaves the layer all 0.
+TEST_F(PictureLayerTest, BuildsHoldNoPictureMemory) {
+    const size_t blocks = liveGlobalBlockCount();
+    for (int build = 0; build < 3; ++build) {
         surfaces.RenderSize = {uint16_t(40 + build * 10), 30};
         createRenderSurfaces(surfaces, nullptr);
         buildPictureLayer(surfaces);
+        EXPECT_NE(surfaces.PictureLayer.pixels, nullptr);
         release();
-        if (build == 0) blocks = liveGlobalBlockCount();
         EXPECT_EQ(liveGlobalBlockCount(), blocks) << "after build " << build;
     }
     build(8, 8, pictureOf(patternPicture(8, 8), 8, 8));
     release();
-    EXPECT_EQ(liveGlobalBlockCount(), blocks) << "a picture of another length replaces the block";
+    EXPECT_EQ(liveGlobalBlockCount(), blocks) << "a picture of the test's";
+
+    static const char* const records[] = {"2", "0", "5", "12", "Base91", "HelloWorld", "!!"};
+    surfaces.RenderSize = {20, 10};
+    createRenderSurfaces(surfaces, nullptr);
+    buildPictureLayer(surfaces, DataBlock{records, 7});
+    pixels = static_cast<const uint32_t*>(surfaces.PictureLayer.pixels);
+    ASSERT_NE(pixels, nullptr);
+    for (int i = 0; i < 20 * 10; ++i) ASSERT_EQ(pixels[i], 0u) << "a block without a picture";
+    release();
+    EXPECT_EQ(liveGlobalBlockCount(), blocks) << "a block without a picture";
 }
 
 }  // namespace

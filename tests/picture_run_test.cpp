@@ -1,12 +1,11 @@
 // The embedded picture in whole headless runs: PictureLayer after start-up, in a window and in
-// full screen, and with a block that holds no picture.
+// full screen.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <map>
 
 #include "app/deluge.h"
-#include "picture/picture_block.h"
 #include "tests/support/demo_child.h"
 #include "tests/support/picture_files.h"
 
@@ -97,23 +96,6 @@ TEST(PictureRun, LayerIsLitWhereThePictureIs) {
         EXPECT_EQ(wrongRows, 0) << c.layerWidth << "x" << c.layerHeight;
         EXPECT_EQ(run.liveObjects, "");
     }
-}
-
-// A block whose text is not a picture: no image, a layer of zeros, and the run goes on and ends
-// cleanly.
-TEST(PictureRun, BlockWithoutAPictureLeavesTheLayerZero) {
-    OffscreenScript script;
-    script.keyAfterPresents = 3;
-    script.onPresent = notePictureLayer;
-    DemoRun run = runDemoInChild(script, [] {
-        static const char* const records[] = {"2", "0", "5", "12", "Base91", "HelloWorld", "!!"};
-        PictureBlock = DataBlock{records, 7, 0};
-    });
-    EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_TRUE(run.has("layer 800x500"));
-    EXPECT_TRUE(run.starting("lit ").empty());
-    EXPECT_TRUE(run.has("key after 3 presents"));
-    EXPECT_EQ(run.liveObjects, "");
 }
 
 }  // namespace

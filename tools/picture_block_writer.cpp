@@ -48,6 +48,7 @@ std::string pictureBlockSource(const std::vector<std::string>& records, const st
                          ".\n// Made again by the target deluge_picture_sources; not edited by hand.\n"
                          "#include \"picture/picture_block.h\"\n\nnamespace {\nconst char* const records[] = {\n";
     for (const std::string& record : records) source += "    " + literal(record) + ",\n";
-    source += "};\n}  // namespace\n\nDataBlock PictureBlock{records, sizeof records / sizeof records[0], 0};\n";
+    source +=
+        "};\n}  // namespace\n\nextern const DataBlock PictureBlock{records, sizeof records / sizeof records[0]};\n";
     return source;
 }

@@ -80,7 +80,7 @@ int WINAPI ReleaseDC(HWND window, HDC dc);
 // A new DIB section's memory is all zero. A top-down one asks the window's display for memory that
 // it reads where it lies (MIT-SHM on X11; allocateDisplayPixels in platform/window/window_pixels.h):
 // a present of the whole bitmap onto the whole window then hands the display that memory instead
-// of a copy (gdi_present.h). Without such a display it lies in the process's memory.
+// of a copy (gdi_present.cpp). Without such a display it lies in the process's memory.
 HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
 HDC WINAPI CreateCompatibleDC(HDC dc);
 HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);

@@ -1,6 +1,7 @@
 #pragma once
-// The copies of BitBlt and StretchBlt between pixels (gdi_blit.cpp), which the present onto a
-// window (gdi_present.cpp) makes too.
+// The copies of BitBlt and StretchBlt between pixels (gdi_blit.cpp): the calls make them between
+// layers (gdi_blit_calls.cpp), the present onto a window (gdi_present.cpp) too. Below both: it
+// knows no device context.
 #include <cstdint>
 
 #include "platform/gdi/deferred_drawing.h"

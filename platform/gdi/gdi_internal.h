@@ -12,7 +12,7 @@
 #include "platform/gdi/surface.h"
 #include "platform/objects/object_table.h"
 
-// The memory of a DIB section (gdi_present.h).
+// The memory of a DIB section (allocateDibMemory, gdi_objects.cpp).
 struct DibMemory {
     void* pixels = nullptr;
     bool display = false;  // the display's (freeDisplayPixels), not the process's

@@ -1,9 +1,10 @@
 // Device contexts, DIB sections and the selection of objects into device contexts.
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "platform/gdi/deferred_drawing.h"
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gdi/gdi_present.h"
 #include "platform/window/window_pixels.h"
 
 namespace {
@@ -14,6 +15,23 @@ ObjectHandle stockBitmap() {
     static DibSection bitmap{{&pixel, 1, 1, 1}, {}, 0};
     static ObjectHandle handle = registerStockObject(ObjectKind::Bitmap, &bitmap, "the stock bitmap");
     return handle;
+}
+
+// The memory of a DIB section. A top-down one lies where the window's display reads it, when the
+// display can (allocateDisplayPixels), so that a present of the whole frame hands the display that
+// memory instead of a copy (gdi_present.cpp); any other lies in the process's memory, 64-byte
+// aligned. All zero; null pixels when there is no memory.
+DibMemory allocateDibMemory(int32_t width, int32_t height, bool topDown) {
+    if (void* shown = topDown ? allocateDisplayPixels(width, height) : nullptr) return DibMemory{shown, true};
+    size_t bytes = size_t(width) * size_t(height) * 4;
+    void* memory = std::aligned_alloc(64, (bytes + 63) / 64 * 64);
+    if (memory) std::memset(memory, 0, bytes);
+    return DibMemory{memory, false};
+}
+
+void freeDibMemory(const DibMemory& memory) {
+    if (memory.display) freeDisplayPixels(memory.pixels);
+    else std::free(memory.pixels);
 }
 
 // Pixel counts above this are refused, so that a size can never overflow the arithmetic.

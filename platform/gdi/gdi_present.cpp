@@ -1,7 +1,7 @@
 // The present takes the first of three ways that the window's display allows:
 //
 //   1. The frame's own memory handed to the display. A whole DIB section whose memory the display
-//      reads where it lies (allocateDibMemory; MIT-SHM on X11), presented onto the whole client
+//      reads where it lies (CreateDIBSection, gdi_objects.cpp; MIT-SHM on X11), presented onto the whole client
 //      area, is shown from there, as it is or enlarged by the display: the recording runs into
 //      that memory and nothing is copied.
 //   2. The display enlarging. A frame presented whole onto the whole client area is copied at its
@@ -15,8 +15,6 @@
 #include "platform/gdi/gdi_present.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
 #include "platform/window/window_pixels.h"
 
@@ -81,17 +79,4 @@ bool presentFrame(CopyCall c, DeviceContext* source, HWND window) {
     if (byDisplay) unlockDisplayFrame(window);
     else unlockWindowPixels(window);
     return true;
-}
-
-DibMemory allocateDibMemory(int32_t width, int32_t height, bool topDown) {
-    if (void* shown = topDown ? allocateDisplayPixels(width, height) : nullptr) return DibMemory{shown, true};
-    size_t bytes = size_t(width) * size_t(height) * 4;
-    void* memory = std::aligned_alloc(64, (bytes + 63) / 64 * 64);
-    if (memory) std::memset(memory, 0, bytes);
-    return DibMemory{memory, false};
-}
-
-void freeDibMemory(const DibMemory& memory) {
-    if (memory.display) freeDisplayPixels(memory.pixels);
-    else std::free(memory.pixels);
 }

@@ -9,10 +9,3 @@
 // `source` onto `window`, after running what was recorded. False when the layer or the window has
 // no pixels to copy.
 bool presentFrame(CopyCall c, DeviceContext* source, HWND window);
-
-// The memory of a DIB section. A top-down one lies where the window's display reads it, when the
-// display can (allocateDisplayPixels), so that a present of the whole frame hands the display that
-// memory instead of a copy; any other lies in the process's memory, 64-byte aligned. All zero;
-// null pixels when there is no memory.
-DibMemory allocateDibMemory(int32_t width, int32_t height, bool topDown);
-void freeDibMemory(const DibMemory& memory);

@@ -25,74 +25,71 @@ std::string itemText(HWND dialog, int id) {
 
 void setItemText(HWND dialog, int id, const std::string& text) { SetDlgItemTextW(dialog, id, wideOf(text).c_str()); }
 
-// The texts of the rain's own settings, the colour always written out.
-void showTexts(HWND dialog, const RainSettings& settings) {
-    setItemText(dialog, SAVER_SETTINGS_PICTURE, settings.picture);
-    setItemText(dialog, SAVER_SETTINGS_MESSAGE, settings.message);
-    setItemText(dialog, SAVER_SETTINGS_MODULE, settings.module);
-    setItemText(dialog, SAVER_SETTINGS_GLYPHS, settings.glyphs);
-    setItemText(dialog, SAVER_SETTINGS_COLOR, colorText(settings.color));
+// The text fields and their controls.
+constexpr struct {
+    SaverDialogField field;
+    int control;
+    std::string SaverDialogFields::*text;
+} textFields[] = {{SaverDialogField::Picture, SAVER_SETTINGS_PICTURE, &SaverDialogFields::picture},
+                  {SaverDialogField::Message, SAVER_SETTINGS_MESSAGE, &SaverDialogFields::message},
+                  {SaverDialogField::Module, SAVER_SETTINGS_MODULE, &SaverDialogFields::module},
+                  {SaverDialogField::Glyphs, SAVER_SETTINGS_GLYPHS, &SaverDialogFields::glyphs},
+                  {SaverDialogField::Color, SAVER_SETTINGS_COLOR, &SaverDialogFields::color}};
+
+int controlOf(SaverDialogField field) {
+    for (const auto& text : textFields)
+        if (text.field == field) return text.control;
+    return SAVER_SETTINGS_PICTURE;
 }
 
-void showSettings(HWND dialog, const RainSettings& settings) {
+// What the dialog is shown with, while it is up.
+struct DialogState {
+    SaverDialogFields* fields;
+    const SaverDialogRules* rules;
+};
+
+void showTexts(HWND dialog, const SaverDialogFields& fields) {
+    for (const auto& text : textFields) setItemText(dialog, text.control, fields.*text.text);
+}
+
+void showFields(HWND dialog, const SaverDialogFields& fields, const SaverDialogRules& rules) {
     HWND scales = GetDlgItem(dialog, SAVER_SETTINGS_SCALE);
-    for (int32_t scale = smallestRainScale; scale <= largestRainScale; ++scale) {
+    for (int32_t scale = rules.smallestScale; scale <= rules.largestScale; ++scale) {
         wchar_t text[4];
         std::swprintf(text, 4, L"%d", int(scale));
         SendMessageW(scales, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     }
-    SendMessageW(scales, CB_SETCURSEL, WPARAM(settings.scale - smallestRainScale), 0);
-    CheckDlgButton(dialog, SAVER_SETTINGS_MUSIC, settings.music ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(dialog, SAVER_SETTINGS_LABEL, settings.labelShown ? BST_CHECKED : BST_UNCHECKED);
-    showTexts(dialog, settings);
+    SendMessageW(scales, CB_SETCURSEL, WPARAM(fields.scale - rules.smallestScale), 0);
+    CheckDlgButton(dialog, SAVER_SETTINGS_MUSIC, fields.music ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, SAVER_SETTINGS_LABEL, fields.labelShown ? BST_CHECKED : BST_UNCHECKED);
+    showTexts(dialog, fields);
 }
 
-// The dialog's values through the one check of the settings: the line it says of each text not
-// taken as written, with the control it came from.
-struct Problem {
-    int control;
-    std::string line;
-};
-std::vector<Problem> readSettings(HWND dialog, RainSettings* settings) {
+// The controls' values over `fields`: a scale only where one is chosen in the list.
+void readFields(HWND dialog, const SaverDialogRules& rules, SaverDialogFields* fields) {
     LRESULT chosen = SendDlgItemMessageW(dialog, SAVER_SETTINGS_SCALE, CB_GETCURSEL, 0, 0);
-    if (chosen != CB_ERR) settings->scale = smallestRainScale + int32_t(chosen);
-    settings->music = IsDlgButtonChecked(dialog, SAVER_SETTINGS_MUSIC) == BST_CHECKED;
-    settings->labelShown = IsDlgButtonChecked(dialog, SAVER_SETTINGS_LABEL) == BST_CHECKED;
-    const struct {
-        int control;
-        RainSetting setting;
-    } texts[] = {{SAVER_SETTINGS_PICTURE, RainSetting::Picture},
-                 {SAVER_SETTINGS_MESSAGE, RainSetting::Message},
-                 {SAVER_SETTINGS_MODULE, RainSetting::Module},
-                 {SAVER_SETTINGS_GLYPHS, RainSetting::Glyphs},
-                 {SAVER_SETTINGS_COLOR, RainSetting::Color}};
-    std::vector<Problem> problems;
-    for (const auto& text : texts) {
-        const std::string written = itemText(dialog, text.control);
-        // An empty field is the setting's default: the katakana, green.
-        if (written.empty() && text.setting == RainSetting::Glyphs) settings->glyphs.clear();
-        else if (written.empty() && text.setting == RainSetting::Color) settings->color = defaultRainColor;
-        else if (std::string line = readRainSetting(*settings, text.setting, written); !line.empty())
-            problems.push_back({text.control, line});
-    }
-    return problems;
+    if (chosen != CB_ERR) fields->scale = rules.smallestScale + int32_t(chosen);
+    fields->music = IsDlgButtonChecked(dialog, SAVER_SETTINGS_MUSIC) == BST_CHECKED;
+    fields->labelShown = IsDlgButtonChecked(dialog, SAVER_SETTINGS_LABEL) == BST_CHECKED;
+    for (const auto& text : textFields) fields->*text.text = itemText(dialog, text.control);
 }
 
-// OK: every value taken as written ends the dialog; otherwise a box says what cannot be used,
-// the fields show what would be kept, and the dialog stays, on the first such field.
-bool confirm(HWND dialog, RainSettings* settings) {
-    RainSettings chosen = *settings;
-    std::vector<Problem> problems = readSettings(dialog, &chosen);
+// OK: fields that the caller's check takes as written end the dialog; otherwise a box says what
+// cannot be used, the fields show what would be kept, and the dialog stays, on the first such field.
+bool confirm(HWND dialog, const DialogState& state) {
+    SaverDialogFields chosen = *state.fields;
+    readFields(dialog, *state.rules, &chosen);
+    std::vector<SaverDialogProblem> problems = state.rules->check(chosen);
     if (problems.empty()) {
-        *settings = chosen;
+        *state.fields = chosen;
         return true;
     }
     std::string text = "Some settings cannot be used as written:\n";
-    for (const Problem& problem : problems) text += "\n" + problem.line;
+    for (const SaverDialogProblem& problem : problems) text += "\n" + problem.line;
     text += "\n\nThe fields now show what would be kept. Press OK again to keep it.";
     MessageBoxW(dialog, wideOf(text).c_str(), L"The DELUGE: settings not used", MB_OK | MB_ICONWARNING);
     showTexts(dialog, chosen);
-    SetFocus(GetDlgItem(dialog, problems.front().control));
+    SetFocus(GetDlgItem(dialog, controlOf(problems.front().field)));
     return false;
 }
 
@@ -112,11 +109,9 @@ void browse(HWND dialog, int edit, const wchar_t* filter, const wchar_t* title) 
 }
 
 // The system's colour dialog, starting from the colour in the field.
-void chooseColor(HWND dialog) {
+void chooseColor(HWND dialog, const SaverDialogRules& rules) {
     static COLORREF customColors[16];
-    RainSettings shown;
-    readRainSetting(shown, RainSetting::Color, itemText(dialog, SAVER_SETTINGS_COLOR));
-    const uint32_t rgb = shown.color;
+    const uint32_t rgb = rules.colorOf(itemText(dialog, SAVER_SETTINGS_COLOR));
     CHOOSECOLORW choice{};
     choice.lStructSize = sizeof choice;
     choice.hwndOwner = dialog;
@@ -126,20 +121,25 @@ void chooseColor(HWND dialog) {
     if (!ChooseColorW(&choice)) return;
     const COLORREF c = choice.rgbResult;
     setItemText(dialog, SAVER_SETTINGS_COLOR,
-                colorText(uint32_t(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c)));
+                rules.colorText(uint32_t(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c)));
+}
+
+const DialogState& stateOf(HWND dialog) {
+    return *reinterpret_cast<const DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
 INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        showSettings(dialog, *reinterpret_cast<const RainSettings*>(lParam));
+        const DialogState& state = stateOf(dialog);
+        showFields(dialog, *state.fields, *state.rules);
         return TRUE;  // the focus goes to the first control
+    }
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:
-            if (confirm(dialog, reinterpret_cast<RainSettings*>(GetWindowLongPtrW(dialog, DWLP_USER))))
-                EndDialog(dialog, IDOK);
+            if (confirm(dialog, stateOf(dialog))) EndDialog(dialog, IDOK);
             return TRUE;
         case IDCANCEL:  // Cancel, Escape and the close box
             EndDialog(dialog, IDCANCEL);
@@ -153,7 +153,7 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
                    L"Modules (MOD, XM, S3M, IT, MPTM)\0*.mod;*.xm;*.s3m;*.it;*.mptm\0All files\0*.*\0",
                    L"A module to play");
             return TRUE;
-        case SAVER_SETTINGS_COLOR_CHOOSE: chooseColor(dialog); return TRUE;
+        case SAVER_SETTINGS_COLOR_CHOOSE: chooseColor(dialog, *stateOf(dialog).rules); return TRUE;
         default: return FALSE;
         }
     default: return FALSE;
@@ -162,12 +162,13 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
-bool showSaverSettingsDialog(HWND owner, RainSettings* settings) {
-    RainSettings chosen = *settings;
+bool showSaverSettingsDialog(HWND owner, SaverDialogFields* fields, const SaverDialogRules& rules) {
+    SaverDialogFields chosen = *fields;
+    DialogState state{&chosen, &rules};
     if (owner && !IsWindow(owner)) owner = nullptr;
     INT_PTR answer = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(SAVER_SETTINGS_DIALOG), owner,
-                                     dialogProcedure, reinterpret_cast<LPARAM>(&chosen));
+                                     dialogProcedure, reinterpret_cast<LPARAM>(&state));
     if (answer != IDOK) return false;
-    *settings = chosen;
+    *fields = chosen;
     return true;
 }

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const int cell = cellWidth, rows = glyphCount + 1, columns = int(glyphVariantCount);
+    const int cell = cellWidth, rows = highestKatakanaGlyph + 1, columns = int(glyphVariantCount);
     GpBitmap* sheet = nullptr;
     bool ok = GdipCreateBitmapFromScan0(columns * cell, rows * cell, 0, PixelFormat32bppARGB, nullptr, &sheet) == Ok;
     for (int glyph = 0; ok && glyph < rows; ++glyph)

@@ -1,4 +1,4 @@
-#include "app/saver_music.h"
+#include "app/door_music.h"
 
 #include <string>
 
@@ -26,7 +26,7 @@ bool candidateFolders(std::string folders[2]) {
 
 }  // namespace
 
-bool startSaverMusic(MusicPlayer& player, const std::string& module) {
+bool startDoorMusic(MusicPlayer& player, const std::string& module) {
     std::string folders[2];
     if (!candidateFolders(folders)) return false;
     for (const std::string& folder : folders) {
@@ -42,7 +42,7 @@ bool startSaverMusic(MusicPlayer& player, const std::string& module) {
 }
 
 // A player that was never started holds no library and no song: both calls do nothing then.
-void stopSaverMusic(MusicPlayer& player) {
+void stopDoorMusic(MusicPlayer& player) {
     stopMusic(player);
     unloadMusicLibrary(player);
 }
