@@ -188,12 +188,12 @@ case_overlay() {
 # outputs' sizes whole multiples of it, so that the compositor enlarges each frame).
 case_wallpaper_settings() {
   prepare
-  start_sway 1200x720 1080x720
+  start_sway 1200x900 1440x900
   start_saver -wallpaper -fps -scale 3 -color 0000FF
   holds 2 alive "$program_pid" || fail "the saver ended: $(cat "$work/deluge.err")"
   rain_scale=3 verdict_options=(--rain-channel blue)
-  check_output settings-1 HEADLESS-1 1200x720 shown
-  check_output settings-2 HEADLESS-2 1080x720 shown
+  check_output settings-1 HEADLESS-1 1200x900 shown
+  check_output settings-2 HEADLESS-2 1440x900 shown
   end_by_signal TERM 3
 }
 
@@ -215,10 +215,10 @@ case_own_window() {
 # logical size would; none stops it.
 case_scales() {
   prepare
-  start_sway 1600x1200@2 1200x900@3 1x1
+  start_sway 1920x1440@2 1200x900@3 1x1
   start_saver -wallpaper
   holds 1.5 alive "$program_pid" || fail "the saver ended: $(cat "$work/deluge.err")"
-  check_output scale-2 HEADLESS-1 800x600 any 50%
+  check_output scale-2 HEADLESS-1 960x720 any 50%
   check_output scale-3 HEADLESS-2 400x300 any 33.3334% small
   end_by_signal TERM 3
 }
