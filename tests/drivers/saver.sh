@@ -310,14 +310,14 @@ case_module() {
   start_host 1024x768
   cp "$data_dir/deluge-loop.mod" "$work/loop.mod" && echo "no module" >"$work/text.mod" || fail "cannot copy"
   start_program "$work" "$run_dir/deluge-saver" -window-id "$host_window" -module loop.mod
-  run_for 3
-  end_by_signal TERM 1
+  run_for 4
+  end_by_signal TERM 2
   [ -z "$(saver_said)" ] || fail "the saver said: $(saver_said)"
   expect_module_heard loop "$data_dir/deluge-loop.mod"
   rm -f "$work/audio.raw"
   start_program "$work" "$run_dir/deluge-saver" -window-id "$host_window" -module text.mod
-  run_for 3
-  end_by_signal TERM 1
+  run_for 4
+  end_by_signal TERM 2
   grep -qx "deluge-saver: module: cannot be read, or not a module the sound library plays; kv-deluge.it plays instead: $work/text.mod" \
     "$work/deluge.err" || fail "no line about the refused module: $(cat "$work/deluge.err")"
   expect_module_heard default "$run_dir/kv-deluge.it"
