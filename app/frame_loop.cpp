@@ -6,14 +6,6 @@ namespace {
 
 constexpr double labelPeriod = 0.99;  // the label is renewed when more than this has passed
 
-// "07 fps", "30 fps", "123 fps".
-void renewLabel(FramePacer& pacer) {
-    char digits[16];
-    windowFormatNumber(digits, sizeof digits, pacer.fps, "0#");
-    pacer.label = digits;
-    pacer.label += " fps";
-}
-
 void followWindowSize(Rain& rain) {
     ScreenSize client{};
     windowClientSize(&client.width, &client.height);
@@ -23,12 +15,19 @@ void followWindowSize(Rain& rain) {
 
 }  // namespace
 
+void formatFpsLabel(std::string& label, double fps) {
+    char digits[16];
+    windowFormatNumber(digits, sizeof digits, fps, "0#");
+    label = digits;
+    label += " fps";
+}
+
 FrameLoopEnd runFrameLoop(Rain& rain, FramePacer& pacer, WindowSizing sizing, std::string* handedSettings) {
     pacer.labelTime = windowTimer();
     for (;;) {
         drawRainFrame(rain, pacer.label.c_str());
         if (windowTimer() - pacer.labelTime > labelPeriod) {
-            if (pacer.labelShown) renewLabel(pacer);
+            if (pacer.labelShown) formatFpsLabel(pacer.label, pacer.fps);
             pacer.labelTime = windowTimer();
         }
         windowSleep(nextSleepMs(pacer.limiter, pacer.targetFps, pacer.fps));

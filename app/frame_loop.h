@@ -25,6 +25,9 @@ enum class WindowSizing { Fixed, Followed };
 // new settings.
 enum class FrameLoopEnd { Key, Settings };
 
+// The label's text for `fps` frames a second: "07 fps", "30 fps", "123 fps".
+void formatFpsLabel(std::string& label, double fps);
+
 // Frames until a key (or the close box) is polled: each composed, labelled and presented, the
 // label's text renewed when more than 0.99 s have passed, then the sleep that paces the frames
 // to the pacer's target; with WindowSizing::Followed the rain is made anew whenever the window's

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/door_music.h"
+#include "app/frame_loop.h"
 #include "app/rain.h"
 #include "app/rain_session.h"
 #include "platform/window/window.h"
@@ -79,13 +80,8 @@ void draw(LayerRun& run, OutputRain& output, double now) {
     ++output.framesCounted;
     const double counted = now - output.countedFrom;
     if (counted < 1.0) return;
-    if (run.settings.labelShown) {
-        // Frames a second over the period counted, which is a second or a little more.
-        char digits[16];
-        windowFormatNumber(digits, sizeof digits, output.framesCounted / counted, "0#");
-        output.label = digits;
-        output.label += " fps";
-    }
+    // Frames a second over the period counted, which is a second or a little more.
+    if (run.settings.labelShown) formatFpsLabel(output.label, output.framesCounted / counted);
     output.framesCounted = 0;
     output.countedFrom = now;
 }

@@ -25,9 +25,9 @@ pointer=$(dirname "$window_host")/wayland-pointer
 
 # Starts the demo, in its folder of the user's, as the compositor's client; its sound to a file.
 start_demo() {
-  (exec env --default-signal=INT,TERM "${as_user[@]}" env -C "$user_dir/bin" -u DISPLAY HOME="$user_home" \
-    XDG_RUNTIME_DIR="$user_home/runtime" WAYLAND_DISPLAY="$wayland_socket" SDL_AUDIODRIVER=disk \
-    SDL_DISKAUDIOFILE=/dev/null "${user_env[@]}" "${parent_death[@]}" ./deluge) >"$work/deluge.out" 2>"$work/deluge.err" &
+  client_command
+  (exec env --default-signal=INT,TERM "${client[@]}" env -C "$user_dir/bin" -u DISPLAY SDL_AUDIODRIVER=disk \
+    SDL_DISKAUDIOFILE=/dev/null "${parent_death[@]}" ./deluge) >"$work/deluge.out" 2>"$work/deluge.err" &
   program_pid=$!
 }
 
@@ -131,7 +131,7 @@ case_covered() {
   start_sway 1280x720 800x600
   saver_env=(WAYLAND_DEBUG=client)
   start_saver -wallpaper
-  wait_until 10 drawing_both || fail "the wallpaper did not draw on both outputs within 10 s"
+  wait_until 10 drawing_on 2 || fail "the wallpaper did not draw on both outputs within 10 s"
   start_host
   on_compositor swaymsg "[pid=$host_pid] fullscreen enable" >/dev/null || fail "no full screen on HEADLESS-1"
   first=$host_pid
@@ -151,10 +151,10 @@ case_covered() {
   [ "$(commits)" -gt "$after" ] || fail "the wallpaper drew nothing on the output uncovered"
   end_by_signal INT 3
 }
-# Whether the saver has committed frames on two surfaces, ten each.
-drawing_both() {
+# drawing_on N: whether the saver has committed frames on N surfaces, ten each.
+drawing_on() {
   alive "$program_pid" || fail "the saver ended: $(tail -n 3 "$work/deluge.err")"
-  [ "$(commit_counts 0 | awk '$1 >= 10' | wc -l)" -ge 2 ]
+  [ "$(commit_counts 0 | awk '$1 >= 10' | wc -l)" -ge "$1" ]
 }
 # How many commits each surface made after the first SKIP commits: "COUNT wl_surface@ID" lines.
 commit_counts() {
@@ -260,13 +260,9 @@ case_kwin() {
   saver_env=(WAYLAND_DEBUG=client)
   for door in -wallpaper -overlay; do
     start_saver $door
-    wait_until 10 drawing_on_one || fail "the saver $door did not draw ten frames on KWin within 10 s"
+    wait_until 10 drawing_on 1 || fail "the saver $door did not draw ten frames on KWin within 10 s"
     end_by_signal TERM 3
   done
-}
-drawing_on_one() {
-  alive "$program_pid" || fail "the saver ended: $(tail -n 3 "$work/deluge.err")"
-  [ "$(commit_counts 0 | awk '$1 >= 10' | wc -l)" -ge 1 ]
 }
 
 # The compositor killed while the wallpaper runs: one line, status 0.

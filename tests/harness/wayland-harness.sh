@@ -10,10 +10,15 @@ failure_logs+=(compositor.log host.err)
 at_exit 'stop "$host_pid"'
 at_exit 'stop_tree "$compositor_pid"'
 
-# The compositor's clients run as its user, in its home, with its sockets.
+# The compositor's clients run as its user, with its home and its sockets: client_command sets
+# client to the command that runs one so; on_compositor runs one.
+client_command() {
+  client=("${as_user[@]}" env HOME="$user_home" XDG_RUNTIME_DIR="$user_home/runtime" WAYLAND_DISPLAY="${wayland_socket:-}"
+    SWAYSOCK="${sway_socket:-}" "${user_env[@]}")
+}
 on_compositor() {
-  "${as_user[@]}" env XDG_RUNTIME_DIR="$user_home/runtime" WAYLAND_DISPLAY="$wayland_socket" SWAYSOCK="${sway_socket:-}" \
-    "${user_env[@]}" "$@"
+  client_command
+  "${client[@]}" "$@"
 }
 
 # start_sway SIZE...: sway on headless outputs HEADLESS-1, -2, ... of these sizes (WxH, or
@@ -71,16 +76,16 @@ compositor_listens() {
 # deluge.err, its process program_pid. saver_env adds NAME=VALUE pairs.
 saver_env=()
 start_saver() {
-  (exec env --default-signal=INT,TERM "${as_user[@]}" env -C "$user_home" HOME="$user_home" \
-    XDG_RUNTIME_DIR="$user_home/runtime" WAYLAND_DISPLAY="${wayland_socket:-}" "${user_env[@]}" "${saver_env[@]}" \
-    "${parent_death[@]}" "$user_dir/bin/deluge-saver" "$@") >"$work/deluge.out" 2>"$work/deluge.err" &
+  client_command
+  (exec env --default-signal=INT,TERM "${client[@]}" env -C "$user_home" "${saver_env[@]}" "${parent_death[@]}" \
+    "$user_dir/bin/deluge-saver" "$@") >"$work/deluge.out" 2>"$work/deluge.err" &
   program_pid=$!
 }
 
 # Starts the grey window (host_pid) and waits until it is shown.
 start_host() {
-  (exec "${as_user[@]}" env XDG_RUNTIME_DIR="$user_home/runtime" WAYLAND_DISPLAY="$wayland_socket" "${user_env[@]}" \
-    "${parent_death[@]}" "$user_dir/bin/wayland-window-host") >"$work/host.out" 2>"$work/host.err" &
+  client_command
+  (exec "${client[@]}" "${parent_death[@]}" "$user_dir/bin/wayland-window-host") >"$work/host.out" 2>"$work/host.err" &
   host_pid=$!
   wait_until 10 grep -q '^shown' "$work/host.out" || fail "the grey window was not shown within 10 s: $(cat "$work/host.err")"
 }

@@ -86,7 +86,6 @@ void keyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface* surface) {
 void keyboardKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t code, uint32_t state) {
     WaylandInput& in = d().input;
     if (state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
-    ++in.keysPressed;
     WaylandKey key{0, 0, code};
     if (in.keyState) {
         // XKB numbers keys 8 above evdev.

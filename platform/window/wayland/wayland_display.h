@@ -37,7 +37,6 @@ struct xkb_state;
 struct WaylandInput {
     wl_surface* keyboardFocus = nullptr;  // the surface that has the keyboard, if ours
     wl_surface* pointerFocus = nullptr;   // the surface under the pointer, if ours
-    uint32_t keysPressed = 0;             // key presses, counted
     std::vector<WaylandKey> keys;         // the keys pressed since the back-end last took them
     uint32_t buttonsPressed = 0;          // button presses, counted
     uint32_t pointerMoves = 0;            // motions of the pointer over our surfaces, counted

@@ -46,7 +46,7 @@ struct WaylandWindows {
     std::vector<WaylandSurface*> surfaces;
     uint32_t outputsSeen = ~0u;  // the display's count of output changes when last followed
     // The seat's counts as last looked at.
-    uint32_t keysSeen = 0, buttonsSeen = 0, movesSeen = 0;
+    uint32_t buttonsSeen = 0, movesSeen = 0;
     double shownAt = 0;  // when the first frame was shown; 0 before
     WaylandPixels* readied = nullptr;  // by lockSharedFrame, for showSharedFrame
     bool pointerHidden = false;
@@ -211,9 +211,8 @@ void takeInput() {
     WaylandInput& in = waylandDisplay().input;
     const bool overlay = st.kind == Kind::Layers && st.layer == WindowLayer::Overlay;
     const bool settled = st.shownAt > 0 && windowTimer() - st.shownAt >= 0.5;
-    const bool keys = in.keysPressed != st.keysSeen, buttons = in.buttonsPressed != st.buttonsSeen,
+    const bool keys = !in.keys.empty(), buttons = in.buttonsPressed != st.buttonsSeen,
                moves = in.pointerMoves != st.movesSeen;
-    st.keysSeen = in.keysPressed;
     st.buttonsSeen = in.buttonsPressed;
     st.movesSeen = in.pointerMoves;
     WaylandDisplay& w = waylandDisplay();
@@ -341,7 +340,7 @@ bool openLayerSurfaces(WindowLayer layer, const char** why) {
     // A screensaver's cover hides the pointer over it.
     st.pointerHidden = layer == WindowLayer::Overlay;
     WaylandInput& in = waylandDisplay().input;
-    st.keysSeen = in.keysPressed;
+    in.keys.clear();
     st.buttonsSeen = in.buttonsPressed;
     st.movesSeen = in.pointerMoves;
     followOutputs();
