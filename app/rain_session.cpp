@@ -10,7 +10,7 @@ namespace {
 // only characters of one UTF-16 unit; the settings' check has left out any others.
 RainLook lookOf(const RainSettings& settings) {
     RainLook look;
-    look.color = settings.color;
+    look.color = settings.color.colors[0];
     std::u32string characters;
     if (decodeUtf8(settings.glyphs, characters))
         for (char32_t c : characters)

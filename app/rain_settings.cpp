@@ -189,7 +189,7 @@ std::string readRainSetting(RainSettings& settings, RainSetting setting, std::st
     case RainSetting::Message: return readMessage(settings.message, text);
     case RainSetting::Module: return readFileName(settings.module, "module", text);
     case RainSetting::Glyphs: return readGlyphs(settings.glyphs, text);
-    case RainSetting::Color: return readColor(settings.color, text);
+    case RainSetting::Color: return readColor(settings.color.colors[0], text);
     }
     return "no such setting";
 }

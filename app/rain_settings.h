@@ -2,6 +2,7 @@
 // What a door of the rain other than the demo may choose (the screensaver's command line, the
 // Windows screensaver's registry and dialog, the wallpaper page's query string, the frame tool),
 // and the one place that checks it. The demo reads nothing and takes none of it.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,6 +15,27 @@ inline constexpr int32_t smallestRainScale = 1;
 inline constexpr int32_t largestRainScale = 8;
 inline constexpr size_t longestRainMessage = 256;  // characters
 inline constexpr size_t mostRainGlyphs = 256;
+inline constexpr size_t mostRainColors = 8;
+
+// The rain's colours: one, a gradient of up to mostRainColors across the screen from left to
+// right, or a rainbow (the hue across the width, drifting slowly).
+struct RainPalette {
+    std::array<uint32_t, mostRainColors> colors{defaultRainColor};  // RRGGBB, the first `count` used
+    uint8_t count = 1;
+    bool rainbow = false;  // the colours are not used then
+
+    bool operator==(const RainPalette&) const = default;
+};
+
+// What lies behind the rain: the hatch in the rain's colour, one colour, plain black, or (on the
+// page only) nothing: the canvas stays transparent where nothing is drawn.
+enum class RainBackdrop : uint8_t { Hatch, Color, None, Transparent };
+struct RainBackground {
+    RainBackdrop backdrop = RainBackdrop::Hatch;
+    uint32_t color = 0;  // RRGGBB, for RainBackdrop::Color
+
+    bool operator==(const RainBackground&) const = default;
+};
 
 // Each setting at its default.
 struct RainSettings {
@@ -25,7 +47,12 @@ struct RainSettings {
     std::string message{};  // a line (UTF-8) shown through the rain in place of any picture; "": none
     std::string module{};   // a module file (a full path) played in place of kv-deluge.it; "": that one
     std::string glyphs{};   // the characters (UTF-8) that rain; "": the 56 half-width katakana
-    uint32_t color = defaultRainColor;  // the rain's colour, 0xRRGGBB
+    RainPalette color{};                   // the rain's colours
+    float speed = 1;                       // the streams fall this many times as fast, 0.25 to 4
+    int32_t streams = 256;                 // the number of streams, 16 to 4096
+    float trail = 1;                       // the trails last this many times as long, 0.25 to 4
+    RainBackground background{};           // what lies behind the rain
+    bool clock = false;                    // the time, HH:MM, written through the rain as a message is
 
     bool operator==(const RainSettings&) const = default;
 };

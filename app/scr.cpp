@@ -44,7 +44,7 @@ void storeSettings(const RainSettings& settings) {
     writeUserText(scrSettingsKey, scrMessageValue, settings.message);
     writeUserText(scrSettingsKey, scrModuleValue, settings.module);
     writeUserText(scrSettingsKey, scrGlyphsValue, settings.glyphs);
-    writeUserText(scrSettingsKey, scrColorValue, colorText(settings.color));
+    writeUserText(scrSettingsKey, scrColorValue, colorText(settings.color.colors[0]));
 }
 
 [[noreturn]] void coverScreens() {

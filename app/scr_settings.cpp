@@ -47,7 +47,7 @@ SaverDialogFields dialogFieldsOf(const RainSettings& settings) {
     fields.message = settings.message;
     fields.module = settings.module;
     fields.glyphs = settings.glyphs;
-    fields.color = colorText(settings.color);
+    fields.color = colorText(settings.color.colors[0]);
     return fields;
 }
 
@@ -73,7 +73,7 @@ SaverDialogRules scrDialogRules(const RainSettings& start, RainSettings& chosen)
         for (const auto& text : texts) {
             // An empty field is the setting's default: the katakana, green.
             if (text.written.empty() && text.setting == RainSetting::Glyphs) chosen.glyphs.clear();
-            else if (text.written.empty() && text.setting == RainSetting::Color) chosen.color = defaultRainColor;
+            else if (text.written.empty() && text.setting == RainSetting::Color) chosen.color = RainPalette{};
             else if (std::string line = readRainSetting(chosen, text.setting, text.written); !line.empty())
                 problems.push_back({text.field, line});
         }
@@ -83,7 +83,7 @@ SaverDialogRules scrDialogRules(const RainSettings& start, RainSettings& chosen)
     rules.colorOf = [](const std::string& text) {
         RainSettings shown;
         readRainSetting(shown, RainSetting::Color, text);
-        return shown.color;
+        return shown.color.colors[0];
     };
     rules.colorText = colorText;
     return rules;

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const RainSettings settings = parseRainPageQuery(text.c_str(), &lines);
     for (const std::string& line : lines) fuzzCheck(line.find('\n') == std::string::npos, "a line is one line");
     fuzzCheck(settings.scale >= smallestRainScale && settings.scale <= largestRainScale, "the scale in range");
-    fuzzCheck(settings.color <= 0xFFFFFF, "the colour is RRGGBB");
+    fuzzCheck(settings.color.colors[0] <= 0xFFFFFF, "the colour is RRGGBB");
     fuzzCheck(charactersIn(settings.message) <= longestRainMessage, "the message within its length");
     const size_t glyphs = charactersIn(settings.glyphs);
     fuzzCheck(glyphs <= mostRainGlyphs, "the glyphs within their count");

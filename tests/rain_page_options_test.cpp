@@ -58,13 +58,13 @@ TEST(RainPageOptions, OwnLookFromTheQuery) {
     EXPECT_EQ(settings.glyphs,
               "\xEF\xBE\x8C"
               "01");
-    EXPECT_EQ(settings.color, 0xFF8040u);
+    EXPECT_EQ(settings.color.colors[0], 0xFF8040u);
     EXPECT_EQ(settings.scale, 3);
     EXPECT_TRUE(lines.empty());
 
     settings = parseRainPageQuery("glyphs=&color=nope&message=%FF%FE&picture=%2Fno%2Fsuch.png&fps=1", &lines);
     EXPECT_EQ(settings.glyphs, "");
-    EXPECT_EQ(settings.color, defaultRainColor);
+    EXPECT_EQ(settings.color.colors[0], defaultRainColor);
     EXPECT_EQ(settings.message, "");
     EXPECT_EQ(settings.picture, "");
     EXPECT_TRUE(settings.labelShown);

@@ -116,13 +116,13 @@ TEST(RainSettings, OwnSettingsTakenKeptInPartOrTheirDefaultsWithALine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.setting) << " \"" << c.text.substr(0, 40) << "\"");
         // Every setting set to something else before, so that a default shows.
-        RainSettings settings{.picture = file, .message = "old", .module = file, .glyphs = "old", .color = 0x123456};
+        RainSettings settings{.picture = file, .message = "old", .module = file, .glyphs = "old", .color = {.colors = {0x123456}}};
         std::string line = readRainSetting(settings, c.setting, c.text);
         if (c.said.empty()) EXPECT_EQ(line, "");
         else EXPECT_NE(line.find(c.said), std::string::npos) << line;
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
         char color[8];
-        std::snprintf(color, sizeof color, "%06x", unsigned(settings.color));
+        std::snprintf(color, sizeof color, "%06x", unsigned(settings.color.colors[0]));
         std::string value = c.setting == RainSetting::Picture   ? settings.picture
                             : c.setting == RainSetting::Module  ? settings.module
                             : c.setting == RainSetting::Message ? settings.message

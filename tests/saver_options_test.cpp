@@ -56,7 +56,7 @@ TEST(SaverOptions, OwnSettingsTakenOrNoticed) {
     const RainSettings& settings = line.options.settings;
     EXPECT_EQ(settings.message, "Hello");
     EXPECT_EQ(settings.glyphs, "01");
-    EXPECT_EQ(settings.color, 0xFF8040u);
+    EXPECT_EQ(settings.color.colors[0], 0xFF8040u);
     EXPECT_TRUE(settings.labelShown);
     EXPECT_FALSE(settings.music);
     EXPECT_TRUE(line.notices.empty());
@@ -64,7 +64,7 @@ TEST(SaverOptions, OwnSettingsTakenOrNoticed) {
     line = parse({"-glyphs", "", "-color", "green", "-module", "/nonexistent/song.xm", "-picture", "/nonexistent.png"});
     ASSERT_TRUE(line.ok) << line.error;
     EXPECT_EQ(line.options.settings.glyphs, "");
-    EXPECT_EQ(line.options.settings.color, defaultRainColor);
+    EXPECT_EQ(line.options.settings.color.colors[0], defaultRainColor);
     EXPECT_EQ(line.options.settings.module, "");
     EXPECT_EQ(line.options.settings.picture, "");
     EXPECT_TRUE(line.options.settings.music);

@@ -50,7 +50,7 @@ TEST(ScrSettings, StoredTextsOrTheirDefaults) {
     RainSettings settings = settingsFromStored(stored, &lines);
     EXPECT_EQ(settings.message, stored.message.text);
     EXPECT_EQ(settings.glyphs, stored.glyphs.text);
-    EXPECT_EQ(settings.color, 0xFF8040u);
+    EXPECT_EQ(settings.color.colors[0], 0xFF8040u);
     EXPECT_TRUE(lines.empty());
 
     stored = StoredSettings{};
@@ -62,7 +62,7 @@ TEST(ScrSettings, StoredTextsOrTheirDefaults) {
     EXPECT_EQ(settings.picture, "");
     EXPECT_EQ(settings.module, "");
     EXPECT_EQ(settings.glyphs, "");
-    EXPECT_EQ(settings.color, defaultRainColor);
+    EXPECT_EQ(settings.color.colors[0], defaultRainColor);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "picture: no such file: C:\\gone\\photo.jpg");
     EXPECT_EQ(lines[1].rfind("color: ", 0), 0u) << lines[1];
@@ -76,7 +76,7 @@ TEST(ScrSettings, DialogFieldsThroughTheOneCheck) {
     const std::string picture = std::string(DELUGE_SOURCE_DIR) + "/picture/deluge-picture.png";
     RainSettings start;
     start.scale = 5, start.labelShown = true, start.music = true, start.maxFrameRate = 12;
-    start.picture = picture, start.message = "rain", start.glyphs = "01", start.color = 0xFF8040;
+    start.picture = picture, start.message = "rain", start.glyphs = "01", start.color.colors[0] = 0xFF8040;
     RainSettings chosen;
     SaverDialogRules rules = scrDialogRules(start, chosen);
     EXPECT_EQ(rules.smallestScale, smallestRainScale);
@@ -93,7 +93,7 @@ TEST(ScrSettings, DialogFieldsThroughTheOneCheck) {
     EXPECT_EQ(chosen.scale, 1);
     EXPECT_FALSE(chosen.music);
     EXPECT_EQ(chosen.glyphs, "");
-    EXPECT_EQ(chosen.color, defaultRainColor);
+    EXPECT_EQ(chosen.color.colors[0], defaultRainColor);
     EXPECT_EQ(chosen.maxFrameRate, 12) << "kept from the start, which the dialog does not show";
     EXPECT_EQ(fields.color, colorText(defaultRainColor));
 
