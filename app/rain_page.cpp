@@ -6,9 +6,19 @@
 // look of the visitor's own. The page passes its settings, as a query string, as the only
 // argument, and hands over the whole text again whenever they change (its settings panel, its
 // wallpaper host's properties); what cannot be used is said on stderr, which the page shows.
+#include <string>
+
 #include "app/rain_door.h"
 #include "app/rain_page_options.h"
 #include "platform/window/window.h"
+
+// The page's panel shows each setting as the program takes it: the page asks with the text it
+// would hand over, and gets a line "name=value" for each setting (rainPageSettingsTaken).
+extern "C" const char* deluge_rain_settings_taken(const char* query) {
+    static std::string taken;
+    taken = rainPageSettingsTaken(query);
+    return taken.c_str();
+}
 
 int main(int argc, char** argv) {
     RainSettings settings = readRainPageQuery(argc > 1 ? argv[1] : "");

@@ -13,21 +13,6 @@ int hexValue(char c) {
     return -1;
 }
 
-// The settings by their names in the query; `named`: the check's lines name the setting already.
-// The names are held in the table, so that it needs no relocation and stays read-only.
-struct PageSetting {
-    char name[8];
-    RainSetting setting;
-    bool named;
-};
-constexpr PageSetting pageSettings[] = {
-    {"scale", RainSetting::Scale, false},    {"fps", RainSetting::Label, false},
-    {"music", RainSetting::Music, false},    {"maxfps", RainSetting::MaxFrameRate, false},
-    {"picture", RainSetting::Picture, true}, {"message", RainSetting::Message, true},
-    {"module", RainSetting::Module, true},   {"glyphs", RainSetting::Glyphs, true},
-    {"color", RainSetting::Color, true},
-};
-
 }  // namespace
 
 std::string urlDecoded(std::string_view text) {
@@ -57,13 +42,20 @@ RainSettings parseRainPageQuery(const char* query, std::vector<std::string>* lin
         size_t equals = pair.find('=');
         if (equals == std::string_view::npos) continue;
         const std::string name = urlDecoded(pair.substr(0, equals)), value = urlDecoded(pair.substr(equals + 1));
-        for (const PageSetting& known : pageSettings) {
-            if (name != known.name) continue;
-            std::string line = readRainSetting(settings, known.setting, value);
-            if (lines && !line.empty()) lines->push_back(known.named ? line : name + ": " + line);
-        }
+        const RainSettingRow* row = rainSettingNamed(name);
+        if (!row || !(row->doors & PageDoor)) continue;
+        std::string line = readRainSetting(settings, row->setting, value, PageDoor);
+        if (lines && !line.empty()) lines->push_back(line);
     }
     return settings;
+}
+
+std::string rainPageSettingsTaken(const char* query) {
+    const RainSettings settings = parseRainPageQuery(query);
+    std::string taken;
+    for (const RainSettingRow& row : rainSettingTable())
+        if (row.doors & PageDoor) taken += std::string(row.name) + "=" + rainSettingText(settings, row.setting) + "\n";
+    return taken;
 }
 
 RainSettings readRainPageQuery(const char* query) {

@@ -1,10 +1,9 @@
 #pragma once
-// The settings of the rain's page for live wallpapers (rain.html), from its query string:
-// scale=N (1 to 8), fps=1 for the frame-rate label, music=1 for the module once the page has had
-// a click or a key, maxfps=N for at most N frames a second (more than 30 is 30); message=TEXT,
-// glyphs=TEXT and color=RRGGBB for the rain's own look, and picture=FILE and module=FILE for
-// files in the program's own file system (where the page puts a file it was given). The same
-// text, name=value pairs joined by '&', carries the settings a page hands the running program.
+// The settings of the rain's page for live wallpapers (rain.html), from its query string: those of
+// the settings' table (rainSettingTable) that the page takes, each as name=value; picture=FILE and
+// module=FILE name files in the program's own file system (where the page puts a file it was
+// given), music=1 plays the module once the page has had a click or a key. The same text,
+// name=value pairs joined by '&', carries the settings a page hands the running program.
 #include <string>
 #include <vector>
 
@@ -17,6 +16,10 @@
 // default, or what was kept of it, and `lines`, when given, gets the line the check says of it,
 // named ("scale: not a number from 1 to 8: 9").
 RainSettings parseRainPageQuery(const char* query, std::vector<std::string>* lines = nullptr);
+
+// The page's settings as the program takes them from `query`, for the page's panel to show: a line
+// "name=value" for each, the value as the doors write it ("scale=8" for "scale=08").
+std::string rainPageSettingsTaken(const char* query);
 
 // The same, each line written on stderr, which the page shows on its status line.
 RainSettings readRainPageQuery(const char* query);

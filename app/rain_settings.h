@@ -1,10 +1,12 @@
 #pragma once
 // What a door of the rain other than the demo may choose (the screensaver's command line, the
-// Windows screensaver's registry and dialog, the wallpaper page's query string, the frame tool),
-// and the one place that checks it. The demo reads nothing and takes none of it.
+// Windows screensaver's registry and dialog, the wallpaper page's query string and panel, the
+// wallpaper hosts' properties, the frame tool): one table of the settings, and the one place that
+// checks them. The demo reads nothing and takes none of it.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -57,25 +59,84 @@ struct RainSettings {
     bool operator==(const RainSettings&) const = default;
 };
 
-enum class RainSetting { Scale, Label, Music, MaxFrameRate, Picture, Message, Module, Glyphs, Color };
+enum class RainSetting {
+    Scale, Label, Music, MaxFrameRate, Picture, Message, Module, Glyphs, Color,
+    Speed, Streams, Trail, Background, Clock
+};
 
-// Reads one setting from the text a door holds for it:
-// - the scale as a whole number from 1 to 8, the label and the music as 0 or 1, the frame rate as
-//   a whole number from 1 up (more than fullFrameRate is fullFrameRate), each written in one to
-//   three decimal digits;
+// The doors a setting may be chosen at, as bits: the screensaver's command line (and its
+// xscreensaver description), the Windows screensaver's registry values and dialog, the page's
+// query string, the page's settings panel, the wallpaper hosts' properties, and the frame tool's
+// options.
+enum RainDoor : uint8_t {
+    SaverDoor = 1,
+    RegistryDoor = 2,
+    PageDoor = 4,
+    PanelDoor = 8,
+    HostsDoor = 16,
+    FrameToolDoor = 32,
+};
+
+enum class RainSettingKind : uint8_t {
+    Whole,       // a whole number from `low` to `high`
+    Decimal,     // a number from `low` to `high`, with at most two decimals
+    Switch,      // 0 or 1; an option without a value at the command lines
+    File,        // the name of a file that exists
+    Text,        // a line of UTF-8
+    Colors,      // RRGGBB, up to mostRainColors of them separated by commas, or rainbow
+    Background,  // RRGGBB, none, or (on the page) transparent
+};
+
+// One setting at every door. Its name is the same at each: the saver's -name, the frame tool's
+// --name, the page's name=, the hosts' property; the registry's value is `registryName`.
+struct RainSettingRow {
+    RainSetting setting;
+    char name[12];
+    char registryName[12];  // "" where the registry does not keep it
+    RainSettingKind kind;
+    float low, high;        // for Whole and Decimal
+    char defaultText[8];    // the default as the doors write it
+    char emptyMeans[32];    // what an empty value stands for, where the doors keep texts ("": the default text)
+    uint8_t doors;          // RainDoor bits
+    char help[96];          // what it does, for the usages: "the number of streams"
+};
+
+// Every setting, in the order the doors list them.
+std::span<const RainSettingRow> rainSettingTable();
+
+// The row of a setting, and the row of a door's name (null: no such setting).
+const RainSettingRow& rainSettingRow(RainSetting setting);
+const RainSettingRow* rainSettingNamed(std::string_view name);
+
+// Reads one setting from the text a door holds for it, as its row says:
+// - whole numbers and switches in one to three decimal digits (four for more than 999); the
+//   frame rate from 1 up, more than fullFrameRate being fullFrameRate; decimals such as 0.25;
 // - the picture and the module as the name of a file that exists, kept as its full path ("":
 //   none); whether it is a picture, or a module the sound library plays, is judged when it is
 //   opened (openPictureSetting, the doors' music);
 // - the message as a line of UTF-8: control characters become spaces, and it is cut after
 //   longestRainMessage characters ("": none);
 // - the glyphs as 1 to mostRainGlyphs characters of UTF-8;
-// - the colour as RRGGBB in hexadecimal, with or without a leading '#'.
+// - the colour as RRGGBB in hexadecimal, with or without a leading '#', up to mostRainColors of
+//   them separated by commas (a gradient), or "rainbow";
+// - the background as RRGGBB, "none", or at the page "transparent".
 // Characters that no installed font has (those beyond U+FFFF among them), and control characters
 // among the glyphs, are left out of the message and the glyphs.
-// Returns "" when the text was taken as it is; otherwise one line that names the setting and says
-// what was wrong ("glyphs: none given"), and the setting holds what was kept of the text, or its
-// default when nothing could be.
-std::string readRainSetting(RainSettings& settings, RainSetting setting, std::string_view text);
+// Returns "" when the text was taken as it is; otherwise one line that begins with the setting's
+// name and says what was wrong ("glyphs: none given"), and the setting holds what was kept of the
+// text, or its default when nothing could be.
+std::string readRainSetting(RainSettings& settings, RainSetting setting, std::string_view text,
+                            RainDoor door = SaverDoor);
+
+// The setting at its default.
+void resetRainSetting(RainSettings& settings, RainSetting setting);
+
+// A setting as readRainSetting reads it back: the text a door shows or keeps for it.
+std::string rainSettingText(const RainSettings& settings, RainSetting setting);
+
+// A command line's usage lines for the settings of `door`, each option as `dashes` and the
+// setting's name: "  -scale N       screen pixels per layer pixel, 1 to 8 (default 2)\n".
+std::string rainSettingUsage(RainDoor door, const char* dashes);
 
 // A colour as readRainSetting reads it: RRGGBB, in capitals.
 std::string colorText(uint32_t color);

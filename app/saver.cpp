@@ -50,13 +50,13 @@ void openTarget(const SaverOptions& options) {
 int main(int argc, char** argv) {
     SaverCommandLine commandLine = parseSaverOptions(argc, argv);
     if (!commandLine.ok) {
-        std::fprintf(stderr, "deluge-saver: %s\n%s", commandLine.error.c_str(), saverUsage);
+        std::fprintf(stderr, "deluge-saver: %s\n%s", commandLine.error.c_str(), saverUsage().c_str());
         return 2;
     }
     const SaverOptions& options = commandLine.options;
     for (const std::string& notice : commandLine.notices) std::fprintf(stderr, "deluge-saver: %s\n", notice.c_str());
     if (options.help) {
-        std::fputs(saverUsage, stdout);
+        std::fputs(saverUsage().c_str(), stdout);
         return 0;
     }
     const char* silent = "deluge-saver: -music: no readable fmod.dll and kv-deluge.it beside the program; silent\n";

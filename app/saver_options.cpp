@@ -4,24 +4,18 @@
 #include <cstdlib>
 #include <cstring>
 
-const char saverUsage[] =
-    "usage: deluge-saver [-root | -window-id ID | -window | -wallpaper | -overlay] [-fps] [-scale N]\n"
-    "                    [-music] [-picture FILE | -message TEXT] [-module FILE] [-glyphs TEXT] [-color RRGGBB]\n"
+std::string saverUsage() {
+    return
+    "usage: deluge-saver [-root | -window-id ID | -window | -wallpaper | -overlay] [SETTING]...\n"
     "  -root          draw into the window named by XSCREENSAVER_WINDOW, else into the root window\n"
     "  -window-id ID  draw into the window ID (decimal, or hexadecimal after 0x)\n"
     "  -window        draw into a window of its own, titled \"The DELUGE\" (the default)\n"
     "  -wallpaper     on Wayland, draw behind every window on every output (a compositor with layer-shell)\n"
     "  -overlay       on Wayland, draw above every window on every output until a key, a click or a\n"
     "                 pointer move (a compositor with layer-shell); it locks nothing\n"
-    "  -fps           show the frame-rate label\n"
-    "  -scale N       screen pixels per layer pixel, 1 to 8 (default 2)\n"
-    "  -music         play the music when fmod.dll and kv-deluge.it are beside the program\n"
-    "  -picture FILE  show a PNG or JPEG picture through the rain in place of the embedded one\n"
-    "  -message TEXT  show a line of text through the rain in place of any picture (256 characters at most)\n"
-    "  -module FILE   play this module (MOD, XM, S3M, IT, ...) in place of kv-deluge.it; turns -music on\n"
-    "  -glyphs TEXT   the characters that rain, 1 to 256, in place of the half-width katakana\n"
-    "  -color RRGGBB  the rain's colour in hexadecimal, in place of green (00FF00)\n"
-    "  -h, --help     show this text\n";
+    "the settings:\n" +
+           rainSettingUsage(SaverDoor, "-") + "  -h, --help        show this text\n";
+}
 
 namespace {
 
@@ -34,22 +28,10 @@ bool isOption(const char* argument, const char* name) {
 
 SaverCommandLine failure(std::string error) { return SaverCommandLine{false, SaverOptions{}, std::move(error), {}}; }
 
-// The options of the rain's own settings, and what each needs (texts held in the table, so that
-// it needs no relocation and stays read-only).
-struct OwnSettingOption {
-    char name[8];
-    RainSetting setting;
-    char needs[20];
-};
-const OwnSettingOption ownSettingOptions[] = {{"picture", RainSetting::Picture, "a file"},
-                                              {"message", RainSetting::Message, "a text"},
-                                              {"module", RainSetting::Module, "a file"},
-                                              {"glyphs", RainSetting::Glyphs, "a text"},
-                                              {"color", RainSetting::Color, "a colour, RRGGBB"}};
-
-const OwnSettingOption* ownSettingOption(const char* argument) {
-    for (const OwnSettingOption& option : ownSettingOptions)
-        if (isOption(argument, option.name)) return &option;
+// The setting the option names, where the saver takes it.
+const RainSettingRow* settingOption(const char* argument) {
+    for (const RainSettingRow& row : rainSettingTable())
+        if ((row.doors & SaverDoor) && isOption(argument, row.name)) return &row;
     return nullptr;
 }
 
@@ -84,17 +66,15 @@ SaverCommandLine parseSaverOptions(int argc, const char* const* argv) {
             if (!parseWindowId(argv[++i], &options.windowId))
                 return failure(std::string("option -window-id: not a window id: ") + argv[i]);
             options.target = SaverTarget::WindowId;
-        } else if (isOption(argument, "fps")) options.settings.labelShown = true;
-        else if (isOption(argument, "scale")) {
-            if (i + 1 >= argc) return failure("option -scale needs a number from 1 to 8");
-            std::string error = readRainSetting(options.settings, RainSetting::Scale, argv[++i]);
-            if (!error.empty()) return failure("option -scale: " + error);
-        } else if (isOption(argument, "music")) options.settings.music = true;
-        else if (const OwnSettingOption* own = ownSettingOption(argument)) {
-            if (i + 1 >= argc) return failure(std::string("option -") + own->name + " needs " + own->needs);
-            std::string notice = readRainSetting(options.settings, own->setting, argv[++i]);
+        } else if (const RainSettingRow* row = settingOption(argument)) {
+            // A switch is an option alone; every other setting takes the next argument.
+            const bool isSwitch = row->kind == RainSettingKind::Switch;
+            if (!isSwitch && i + 1 >= argc) return failure(std::string("option -") + row->name + " needs a value");
+            std::string notice = readRainSetting(options.settings, row->setting, isSwitch ? "1" : argv[++i]);
+            // xscreensaver's slider never gives a bad scale: one is a command line written wrong.
+            if (!notice.empty() && row->setting == RainSetting::Scale) return failure("option -" + notice);
             if (!notice.empty()) notices.push_back(notice);
-            if (own->setting == RainSetting::Module) options.settings.music = true;
+            if (row->setting == RainSetting::Module) options.settings.music = true;
         } else if (std::strcmp(argument, "-h") == 0 || isOption(argument, "help")) options.help = true;
         else return failure(std::string("unknown option: ") + argument);
     }

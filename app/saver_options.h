@@ -17,7 +17,7 @@ enum class SaverTarget {
 struct SaverOptions {
     SaverTarget target = SaverTarget::OwnWindow;
     uint64_t windowId = 0;  // for SaverTarget::WindowId
-    RainSettings settings;  // -fps, -scale N, -music, -picture, -message, -module, -glyphs, -color
+    RainSettings settings;  // the settings the saver takes
     bool help = false;      // -h, --help
 };
 
@@ -29,13 +29,14 @@ struct SaverCommandLine {
 };
 
 // Reads the options (each also with two dashes); a later target option replaces an earlier one.
-// A value of -picture, -message, -module, -glyphs or -color that cannot be taken leaves that
-// setting at its default with a notice, and the saver runs: a screensaver's settings may name a
-// file that has gone since. -module turns the music on.
+// The settings are those of the table (rainSettingTable) that the saver takes, each as -name, a
+// switch alone and every other with its value. A value that cannot be taken leaves that setting
+// at its default with a notice, and the saver runs: a screensaver's settings may name a file that
+// has gone since. A bad -scale alone is an error. -module turns the music on.
 SaverCommandLine parseSaverOptions(int argc, const char* const* argv);
 
 // A window id in decimal or in hexadecimal after 0x; false for anything else, and for 0.
 bool parseWindowId(const char* text, uint64_t* id);
 
 // What -h prints, and what follows the error line of a bad command line.
-extern const char saverUsage[];
+std::string saverUsage();

@@ -10,6 +10,7 @@
 #include "app/scr_command_line.h"
 #include "app/scr_settings.h"
 #include "platform/win32/saver_settings_dialog.h"
+#include "platform/win32/user_settings.h"
 #include "platform/win32/win32.h"
 #include "platform/window/window.h"
 
@@ -22,14 +23,15 @@ constexpr int32_t previewScale = 1;
 // Windows: the screensaver shows no box) and reads as its default.
 RainSettings storedSettings() {
     StoredSettings stored;
-    stored.scale = readUserNumber(scrSettingsKey, scrScaleValue);
-    stored.music = readUserNumber(scrSettingsKey, scrMusicValue);
-    stored.label = readUserNumber(scrSettingsKey, scrLabelValue);
-    stored.picture = readUserText(scrSettingsKey, scrPictureValue);
-    stored.message = readUserText(scrSettingsKey, scrMessageValue);
-    stored.module = readUserText(scrSettingsKey, scrModuleValue);
-    stored.glyphs = readUserText(scrSettingsKey, scrGlyphsValue);
-    stored.color = readUserText(scrSettingsKey, scrColorValue);
+    for (const RainSettingRow& row : rainSettingTable()) {
+        if (!(row.doors & RegistryDoor)) continue;
+        if (scrKeepsNumber(row)) {
+            if (StoredNumber number = readUserNumber(scrSettingsKey, row.registryName); number.found)
+                stored[row.registryName] = std::to_string(number.value);
+        } else if (StoredText text = readUserText(scrSettingsKey, row.registryName); text.found) {
+            stored[row.registryName] = text.text;
+        }
+    }
     std::vector<std::string> lines;
     RainSettings settings = settingsFromStored(stored, &lines);
     for (const std::string& line : lines) sayRainSettingLine(line);
@@ -37,14 +39,13 @@ RainSettings storedSettings() {
 }
 
 void storeSettings(const RainSettings& settings) {
-    writeUserNumber(scrSettingsKey, scrScaleValue, uint32_t(settings.scale));
-    writeUserNumber(scrSettingsKey, scrMusicValue, settings.music ? 1 : 0);
-    writeUserNumber(scrSettingsKey, scrLabelValue, settings.labelShown ? 1 : 0);
-    writeUserText(scrSettingsKey, scrPictureValue, settings.picture);
-    writeUserText(scrSettingsKey, scrMessageValue, settings.message);
-    writeUserText(scrSettingsKey, scrModuleValue, settings.module);
-    writeUserText(scrSettingsKey, scrGlyphsValue, settings.glyphs);
-    writeUserText(scrSettingsKey, scrColorValue, colorText(settings.color.colors[0]));
+    const StoredSettings stored = storedOf(settings);
+    for (const RainSettingRow& row : rainSettingTable()) {
+        auto value = stored.find(row.registryName);
+        if (value == stored.end()) continue;
+        if (scrKeepsNumber(row)) writeUserNumber(scrSettingsKey, row.registryName, uint32_t(std::stoul(value->second)));
+        else writeUserText(scrSettingsKey, row.registryName, value->second);
+    }
 }
 
 [[noreturn]] void coverScreens() {

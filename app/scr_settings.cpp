@@ -1,81 +1,51 @@
 #include "app/scr_settings.h"
 
 const char scrSettingsKey[] = "Software\\The DELUGE";
-const char scrScaleValue[] = "Scale";
-const char scrMusicValue[] = "Music";
-const char scrLabelValue[] = "FrameRate";
-const char scrPictureValue[] = "Picture";
-const char scrMessageValue[] = "Message";
-const char scrModuleValue[] = "Module";
-const char scrGlyphsValue[] = "Glyphs";
-const char scrColorValue[] = "Color";
+
+bool scrKeepsNumber(const RainSettingRow& row) {
+    return row.kind == RainSettingKind::Whole || row.kind == RainSettingKind::Switch;
+}
 
 namespace {
 
-void readStored(RainSettings& settings, RainSetting setting, StoredNumber stored) {
-    if (stored.found) readRainSetting(settings, setting, std::to_string(stored.value));
-}
-
-void readStored(RainSettings& settings, RainSetting setting, const StoredText& stored,
-                std::vector<std::string>* lines) {
-    if (!stored.found || stored.text.empty()) return;
-    std::string line = readRainSetting(settings, setting, stored.text);
-    if (lines && !line.empty()) lines->push_back(line);
-}
+bool kept(const RainSettingRow& row) { return row.doors & RegistryDoor; }
 
 }  // namespace
 
 RainSettings settingsFromStored(const StoredSettings& stored, std::vector<std::string>* lines) {
     RainSettings settings;
-    readStored(settings, RainSetting::Scale, stored.scale);
-    readStored(settings, RainSetting::Music, stored.music);
-    readStored(settings, RainSetting::Label, stored.label);
-    readStored(settings, RainSetting::Picture, stored.picture, lines);
-    readStored(settings, RainSetting::Message, stored.message, lines);
-    readStored(settings, RainSetting::Module, stored.module, lines);
-    readStored(settings, RainSetting::Glyphs, stored.glyphs, lines);
-    readStored(settings, RainSetting::Color, stored.color, lines);
+    for (const RainSettingRow& row : rainSettingTable()) {
+        auto found = stored.find(row.registryName);
+        if (!kept(row) || found == stored.end() || found->second.empty()) continue;
+        std::string line = readRainSetting(settings, row.setting, found->second);
+        if (lines && !line.empty()) lines->push_back(line);
+    }
     return settings;
 }
 
-SaverDialogFields dialogFieldsOf(const RainSettings& settings) {
-    SaverDialogFields fields;
-    fields.scale = settings.scale;
-    fields.music = settings.music;
-    fields.labelShown = settings.labelShown;
-    fields.picture = settings.picture;
-    fields.message = settings.message;
-    fields.module = settings.module;
-    fields.glyphs = settings.glyphs;
-    fields.color = colorText(settings.color.colors[0]);
-    return fields;
+StoredSettings storedOf(const RainSettings& settings) {
+    StoredSettings stored;
+    for (const RainSettingRow& row : rainSettingTable())
+        if (kept(row)) stored[row.registryName] = rainSettingText(settings, row.setting);
+    return stored;
 }
 
+SaverDialogFields dialogFieldsOf(const RainSettings& settings) { return storedOf(settings); }
+
 SaverDialogRules scrDialogRules(const RainSettings& start, RainSettings& chosen) {
+    const RainSettingRow& scale = rainSettingRow(RainSetting::Scale);
     SaverDialogRules rules;
-    rules.smallestScale = smallestRainScale;
-    rules.largestScale = largestRainScale;
+    rules.smallestScale = int32_t(scale.low);
+    rules.largestScale = int32_t(scale.high);
     rules.check = [&start, &chosen](SaverDialogFields& fields) {
         chosen = start;
-        chosen.scale = fields.scale;
-        chosen.music = fields.music;
-        chosen.labelShown = fields.labelShown;
-        const struct {
-            SaverDialogField field;
-            RainSetting setting;
-            const std::string& written;
-        } texts[] = {{SaverDialogField::Picture, RainSetting::Picture, fields.picture},
-                     {SaverDialogField::Message, RainSetting::Message, fields.message},
-                     {SaverDialogField::Module, RainSetting::Module, fields.module},
-                     {SaverDialogField::Glyphs, RainSetting::Glyphs, fields.glyphs},
-                     {SaverDialogField::Color, RainSetting::Color, fields.color}};
         std::vector<SaverDialogProblem> problems;
-        for (const auto& text : texts) {
-            // An empty field is the setting's default: the katakana, green.
-            if (text.written.empty() && text.setting == RainSetting::Glyphs) chosen.glyphs.clear();
-            else if (text.written.empty() && text.setting == RainSetting::Color) chosen.color = RainPalette{};
-            else if (std::string line = readRainSetting(chosen, text.setting, text.written); !line.empty())
-                problems.push_back({text.field, line});
+        for (const RainSettingRow& row : rainSettingTable()) {
+            if (!kept(row)) continue;
+            const std::string& written = fields[row.registryName];
+            if (written.empty()) resetRainSetting(chosen, row.setting);
+            else if (std::string line = readRainSetting(chosen, row.setting, written); !line.empty())
+                problems.push_back({row.registryName, line});
         }
         fields = dialogFieldsOf(chosen);
         return problems;

@@ -72,18 +72,20 @@ set(DELUGE_WEB_JS_LIBRARIES ${PROJECT_SOURCE_DIR}/platform/window/web/window_web
   ${PROJECT_SOURCE_DIR}/platform/soundlib/sound_output_webaudio.js)
 set(DELUGE_WEB_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_IMPORTS=[deluge_message_box,deluge_sleep]
   -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME -sFORCE_FILESYSTEM -sMODULARIZE -sENVIRONMENT=web
-  -sEXPORTED_RUNTIME_METHODS=[FS] -sEXPORTED_FUNCTIONS=[_main,_deluge_sound_mix])
-function(web_program target factory)
+  -sEXPORTED_RUNTIME_METHODS=[FS,ccall])
+# Each program's exports beside main and the sound's mixer: the rain's check of the page's settings.
+function(web_program target factory exports)
   add_executable(${target} ${ARGN})
   deluge_target_options(${target})
   target_link_libraries(${target} PRIVATE deluge_system deluge_platform_web)
-  target_link_options(${target} PRIVATE ${DELUGE_WEB_LINK_OPTIONS} -sEXPORT_NAME=${factory})
+  target_link_options(${target} PRIVATE ${DELUGE_WEB_LINK_OPTIONS} -sEXPORT_NAME=${factory}
+    -sEXPORTED_FUNCTIONS=[_main,_deluge_sound_mix${exports}])
   # The page's side of the platform is linked in from these files: a change relinks.
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DELUGE_WEB_DIR}
     LINK_DEPENDS "${DELUGE_WEB_JS_LIBRARIES}")
 endfunction()
-web_program(deluge createDeluge app/main.cpp)
-web_program(deluge-rain createDelugeRain app/rain_page.cpp)
+web_program(deluge createDeluge "" app/main.cpp)
+web_program(deluge-rain createDelugeRain ",_deluge_rain_settings_taken" app/rain_page.cpp)
 
 # Programs that node runs on the machine's own files (NODERAWFS), with the offscreen window:
 # the frame tool, which the tests compare with the Linux one, and the kernel tests.

@@ -1,7 +1,8 @@
 // The settings' text on any bytes, as a page's query string brings it: the query read and
-// URL-decoded, every value through the one check, and the strict UTF-8 reading under it. Nothing
-// may crash, the settings kept are always within their bounds and in valid UTF-8, every line said
-// is one line, and well-formed UTF-8 reads back to the same bytes.
+// URL-decoded, every value through the table's one check, and the strict UTF-8 reading under it.
+// Nothing may crash, the settings kept are always within their rows' bounds and in valid UTF-8,
+// every line said is one line and names its setting, each setting written as the doors write it
+// reads back to the same value without a line, and well-formed UTF-8 reads back to the same bytes.
 #include <string>
 #include <vector>
 
@@ -41,9 +42,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::vector<std::string> lines;
     const RainSettings settings = parseRainPageQuery(text.c_str(), &lines);
-    for (const std::string& line : lines) fuzzCheck(line.find('\n') == std::string::npos, "a line is one line");
+    for (const std::string& line : lines) {
+        fuzzCheck(line.find('\n') == std::string::npos, "a line is one line");
+        const size_t colon = line.find(": ");
+        const RainSettingRow* named = rainSettingNamed(line.substr(0, colon == line.npos ? 0 : colon));
+        fuzzCheck(named && (named->doors & PageDoor), "a line names a setting of the page");
+    }
     fuzzCheck(settings.scale >= smallestRainScale && settings.scale <= largestRainScale, "the scale in range");
-    fuzzCheck(settings.color.colors[0] <= 0xFFFFFF, "the colour is RRGGBB");
+    fuzzCheck(settings.streams >= 16 && settings.streams <= 4096, "the streams in range");
+    fuzzCheck(settings.speed >= 0.25f && settings.speed <= 4 && settings.trail >= 0.25f && settings.trail <= 4,
+              "the speed and the trail in range");
+    fuzzCheck(settings.color.count >= 1 && settings.color.count <= mostRainColors, "one to eight colours");
+    for (uint32_t color : settings.color.colors) fuzzCheck(color <= 0xFFFFFF, "a colour is RRGGBB");
+    fuzzCheck(settings.background.color <= 0xFFFFFF, "the background is RRGGBB");
+    for (const RainSettingRow& row : rainSettingTable()) {
+        if (!(row.doors & PageDoor)) continue;
+        RainSettings again = settings;
+        const std::string written = rainSettingText(settings, row.setting);
+        // The glyphs' default is none, which no door may write.
+        if (row.setting == RainSetting::Glyphs && written.empty()) continue;
+        fuzzCheck(readRainSetting(again, row.setting, written, PageDoor).empty(), "a setting as written is taken");
+        fuzzCheck(again == settings, "a setting as written reads back the same");
+    }
     fuzzCheck(charactersIn(settings.message) <= longestRainMessage, "the message within its length");
     const size_t glyphs = charactersIn(settings.glyphs);
     fuzzCheck(glyphs <= mostRainGlyphs, "the glyphs within their count");

@@ -75,6 +75,27 @@ TEST(RainPageOptions, OwnLookFromTheQuery) {
     EXPECT_EQ(lines[3], "picture: no such file: /no/such.png");
 }
 
+// The page's own background, transparent, and the new settings by their names; and the settings as
+// the program takes them, which the page's panel shows: "%230000FF" is 0000FF, "08" is 8, and a
+// value not taken is its default.
+TEST(RainPageOptions, NewSettingsAndWhatThePanelShows) {
+    std::vector<std::string> lines;
+    RainSettings settings = parseRainPageQuery(
+        "speed=2&streams=64&trail=0.5&background=transparent&color=rainbow&clock=1", &lines);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(settings.speed, 2.0f);
+    EXPECT_EQ(settings.streams, 64);
+    EXPECT_EQ(settings.trail, 0.5f);
+    EXPECT_EQ(settings.background.backdrop, RainBackdrop::Transparent);
+    EXPECT_TRUE(settings.color.rainbow);
+    EXPECT_TRUE(settings.clock);
+
+    const std::string taken = rainPageSettingsTaken("color=%230000FF&scale=08&speed=9&background=none");
+    for (const char* line : {"scale=8\n", "fps=0\n", "maxfps=30\n", "color=0000FF\n", "speed=1\n", "streams=256\n",
+                             "background=none\n", "clock=0\n", "message=\n"})
+        EXPECT_NE(taken.find(line), std::string::npos) << line << " in\n" << taken;
+}
+
 // URL-decoding as a browser's: "%XX" a byte, '+' a space, and a '%' without two hexadecimal
 // digits after it left as it is.
 TEST(RainPageOptions, UrlDecoding) {

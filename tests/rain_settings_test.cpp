@@ -10,43 +10,54 @@
 
 namespace {
 
-// Good text sets the setting; bad text gives its default and a line that says what is wrong and
-// shows the text.
+// Good text sets the setting; bad text gives its default and a line that names the setting and
+// shows the text. Each value afterwards as the doors write it.
 TEST(RainSettings, NumbersAndSwitchesReadFromTextOrTheirDefaults) {
     struct Case {
         RainSetting setting;
         const char* text;
         bool taken;
-        int32_t value;  // the setting afterwards (the scale or the frame rate, or 0 and 1 for the switches)
+        const char* value;
     };
     // A frame rate above the full one is the full one: a host's cap never speeds the rain up.
     const Case cases[] = {
-        {RainSetting::Scale, "1", true, 1},           {RainSetting::Scale, "8", true, 8},
-        {RainSetting::Scale, "08", true, 8},          {RainSetting::Scale, "0", false, 2},
-        {RainSetting::Scale, "9", false, 2},          {RainSetting::Scale, "-2", false, 2},
-        {RainSetting::Scale, "2x", false, 2},         {RainSetting::Scale, "0003", false, 2},
-        {RainSetting::Scale, "", false, 2},           {RainSetting::Scale, "2147483652", false, 2},
-        {RainSetting::Label, "1", true, 1},           {RainSetting::Label, "0", true, 0},
-        {RainSetting::Label, "yes", false, 0},        {RainSetting::Music, "1", true, 1},
-        {RainSetting::Music, "2", false, 0},          {RainSetting::Music, "", false, 0},
-        {RainSetting::MaxFrameRate, "15", true, 15},  {RainSetting::MaxFrameRate, "1", true, 1},
-        {RainSetting::MaxFrameRate, "144", true, 30}, {RainSetting::MaxFrameRate, "0", false, 30},
-        {RainSetting::MaxFrameRate, "-5", false, 30}, {RainSetting::MaxFrameRate, "1000", false, 30},
+        {RainSetting::Scale, "1", true, "1"},           {RainSetting::Scale, "8", true, "8"},
+        {RainSetting::Scale, "08", true, "8"},          {RainSetting::Scale, "0", false, "2"},
+        {RainSetting::Scale, "9", false, "2"},          {RainSetting::Scale, "-2", false, "2"},
+        {RainSetting::Scale, "2x", false, "2"},         {RainSetting::Scale, "0003", false, "2"},
+        {RainSetting::Scale, "", false, "2"},           {RainSetting::Scale, "2147483652", false, "2"},
+        {RainSetting::Label, "1", true, "1"},           {RainSetting::Label, "0", true, "0"},
+        {RainSetting::Label, "yes", false, "0"},        {RainSetting::Music, "1", true, "1"},
+        {RainSetting::Music, "2", false, "0"},          {RainSetting::Music, "", false, "0"},
+        {RainSetting::Clock, "1", true, "1"},           {RainSetting::Clock, "on", false, "0"},
+        {RainSetting::MaxFrameRate, "15", true, "15"},  {RainSetting::MaxFrameRate, "1", true, "1"},
+        {RainSetting::MaxFrameRate, "144", true, "30"}, {RainSetting::MaxFrameRate, "0", false, "30"},
+        {RainSetting::MaxFrameRate, "-5", false, "30"}, {RainSetting::MaxFrameRate, "1000", false, "30"},
+        {RainSetting::Streams, "16", true, "16"},       {RainSetting::Streams, "4096", true, "4096"},
+        {RainSetting::Streams, "0512", true, "512"},    {RainSetting::Streams, "15", false, "256"},
+        {RainSetting::Streams, "4097", false, "256"},   {RainSetting::Streams, "1e3", false, "256"},
+        {RainSetting::Speed, "0.25", true, "0.25"},     {RainSetting::Speed, "4", true, "4"},
+        {RainSetting::Speed, "1.5", true, "1.5"},       {RainSetting::Speed, ".5", true, "0.5"},
+        {RainSetting::Speed, "2.0", true, "2"},         {RainSetting::Speed, "0.2", false, "1"},
+        {RainSetting::Speed, "4.01", false, "1"},       {RainSetting::Speed, "1.", false, "1"},
+        {RainSetting::Speed, "1,5", false, "1"},        {RainSetting::Speed, "1.125", true, "1.13"},
+        {RainSetting::Speed, "", false, "1"},           {RainSetting::Speed, "-1", false, "1"},
+        {RainSetting::Trail, "3.75", true, "3.75"},     {RainSetting::Trail, "nan", false, "1"},
+        {RainSetting::Trail, "1.500000", true, "1.5"},  {RainSetting::Trail, "3.9951", true, "4"},
+        {RainSetting::Trail, "1.2345678", false, "1"},  {RainSetting::Trail, "1.2x", false, "1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.setting) << " \"" << c.text << "\"");
-        RainSettings settings{.scale = 5, .labelShown = true, .music = true};
+        RainSettings settings{.scale = 5, .labelShown = true, .music = true, .speed = 3, .streams = 99, .trail = 2,
+                              .clock = true};
         std::string error = readRainSetting(settings, c.setting, c.text);
         EXPECT_EQ(error.empty(), c.taken) << error;
         if (!c.taken) {
+            EXPECT_EQ(error.rfind(std::string(rainSettingRow(c.setting).name) + ": ", 0), 0u) << error;
             EXPECT_NE(error.find(std::string(": ") + c.text), std::string::npos) << error;
             EXPECT_EQ(error.find('\n'), std::string::npos) << error;
         }
-        int32_t value = c.setting == RainSetting::Scale          ? settings.scale
-                        : c.setting == RainSetting::Label        ? settings.labelShown
-                        : c.setting == RainSetting::MaxFrameRate ? settings.maxFrameRate
-                                                                 : settings.music;
-        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(rainSettingText(settings, c.setting), c.value);
     }
 }
 
@@ -103,32 +114,44 @@ TEST(RainSettings, OwnSettingsTakenKeptInPartOrTheirDefaultsWithALine) {
          "01"},
         {RainSetting::Glyphs, smile + u0378, "; the katakana rain", ""},
         {RainSetting::Glyphs, "\xE0\x80\xB0", "glyphs: not UTF-8 text; the katakana rain", ""},
-        {RainSetting::Color, "FF8040", "", "ff8040"},
-        {RainSetting::Color, "#0080ff", "", "0080ff"},
-        {RainSetting::Color, "", "color: not RRGGBB in hexadecimal", "00ff00"},
-        {RainSetting::Color, "GG0000", "color: not RRGGBB in hexadecimal (such as 00FF00); the green rain: GG0000",
-         "00ff00"},
-        {RainSetting::Color, "12345", "color: not RRGGBB", "00ff00"},
-        {RainSetting::Color, "1234567", "color: not RRGGBB", "00ff00"},
-        {RainSetting::Color, "#", "color: not RRGGBB", "00ff00"},
-        {RainSetting::Color, "ff 000", "color: not RRGGBB", "00ff00"},
+        {RainSetting::Color, "FF8040", "", "FF8040"},
+        {RainSetting::Color, "#0080ff", "", "0080FF"},
+        {RainSetting::Color, "FF0000, #00ff00,0000FF", "", "FF0000,00FF00,0000FF"},
+        {RainSetting::Color, repeated("123456,", 7) + "ABCDEF", "", repeated("123456,", 7) + "ABCDEF"},
+        {RainSetting::Color, "rainbow", "", "rainbow"},
+        {RainSetting::Color, "", "color: not RRGGBB in hexadecimal", "00FF00"},
+        {RainSetting::Color, "GG0000",
+         "color: not RRGGBB in hexadecimal (such as 00FF00), up to 8 of them separated by commas, or rainbow; the "
+         "green rain: GG0000",
+         "00FF00"},
+        {RainSetting::Color, "12345", "color: not RRGGBB", "00FF00"},
+        {RainSetting::Color, "1234567", "color: not RRGGBB", "00FF00"},
+        {RainSetting::Color, "#", "color: not RRGGBB", "00FF00"},
+        {RainSetting::Color, "ff 000", "color: not RRGGBB", "00FF00"},
+        {RainSetting::Color, "FF0000,", "color: not RRGGBB", "00FF00"},
+        {RainSetting::Color, "FF0000,rainbow", "color: not RRGGBB", "00FF00"},
+        {RainSetting::Color, repeated("123456,", 8) + "ABCDEF", "color: more than 8 colours", "00FF00"},
+        {RainSetting::Background, "102030", "", "102030"},
+        {RainSetting::Background, "none", "", "none"},
+        {RainSetting::Background, "hatch", "", "hatch"},
+        {RainSetting::Background, "transparent", "background: not RRGGBB in hexadecimal, hatch or none; the hatch",
+         "hatch"},
+        {RainSetting::Background, "", "background: not RRGGBB", "hatch"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.setting) << " \"" << c.text.substr(0, 40) << "\"");
         // Every setting set to something else before, so that a default shows.
-        RainSettings settings{.picture = file, .message = "old", .module = file, .glyphs = "old", .color = {.colors = {0x123456}}};
+        RainSettings settings{.picture = file,
+                              .message = "old",
+                              .module = file,
+                              .glyphs = "old",
+                              .color = {.colors = {0x123456}},
+                              .background = {RainBackdrop::Color, 0x123456}};
         std::string line = readRainSetting(settings, c.setting, c.text);
         if (c.said.empty()) EXPECT_EQ(line, "");
         else EXPECT_NE(line.find(c.said), std::string::npos) << line;
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
-        char color[8];
-        std::snprintf(color, sizeof color, "%06x", unsigned(settings.color.colors[0]));
-        std::string value = c.setting == RainSetting::Picture   ? settings.picture
-                            : c.setting == RainSetting::Module  ? settings.module
-                            : c.setting == RainSetting::Message ? settings.message
-                            : c.setting == RainSetting::Glyphs  ? settings.glyphs
-                                                                : std::string(color);
-        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(rainSettingText(settings, c.setting), c.value);
     }
     std::filesystem::remove_all(folder);
 }

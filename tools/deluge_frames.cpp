@@ -2,9 +2,9 @@
 // offscreen window back-end with simulated time, and writes frames as PNG files. It runs in
 // its own folder, beside the demo's sound library and module, with SDL's silent audio driver.
 //
-// With any of --picture FILE, --message TEXT, --module FILE, --glyphs TEXT and --color RRGGBB it
-// runs the rain as the other doors do, with those settings (app/rain_door.h), in place of the
-// demo: in an 800 × 500 window at scale 1, or with --desktop in a window of the desktop's size at
+// With any of the settings the frame tool takes (--picture FILE, --color COLORS, --speed N, --clock
+// and the others of the settings' table) it runs the rain as the other doors do, with those
+// settings (app/rain_door.h), in place of the demo: in an 800 × 500 window at scale 1, or with --desktop in a window of the desktop's size at
 // scale 2 (the demo's sizes), with the label and the music. A setting that cannot be taken is
 // said on stderr and keeps its default, as at every door.
 //
@@ -41,12 +41,14 @@
 
 namespace {
 
-const char usage[] =
-    "usage: deluge-frames --out DIR --frames N [--every K] [--desktop WxH] [--atlas FILE] [--picture-layer FILE] "
-    "[--stepwise]\n"
-    "                     [--picture FILE] [--message TEXT] [--module FILE] [--glyphs TEXT] [--color RRGGBB]\n"
-    "       deluge-frames --rss-every K --frames N [--desktop WxH] [--out DIR ...]\n"
-    "       deluge-frames --time-from K --frames N [--desktop WxH] [--out DIR ...]\n";
+std::string usage() {
+    return "usage: deluge-frames --out DIR --frames N [--every K] [--desktop WxH] [--atlas FILE] "
+           "[--picture-layer FILE] [--stepwise] [SETTING]...\n"
+           "       deluge-frames --rss-every K --frames N [--desktop WxH] [--out DIR ...]\n"
+           "       deluge-frames --time-from K --frames N [--desktop WxH] [--out DIR ...]\n"
+           "the settings, each of which runs the rain of the other doors in place of the demo:\n" +
+           rainSettingUsage(FrameToolDoor, "--");
+}
 
 // How far the resident set may grow past its first sample in a soak run.
 constexpr double allowedRssGrowth = 0.01;
@@ -76,16 +78,11 @@ bool parseCount(const char* text, long* value) {
     return true;
 }
 
-// The door's settings by their options.
-const RainSetting* doorSetting(const std::string& name) {
-    static const std::pair<const char*, RainSetting> settings[] = {{"--picture", RainSetting::Picture},
-                                                                   {"--message", RainSetting::Message},
-                                                                   {"--module", RainSetting::Module},
-                                                                   {"--glyphs", RainSetting::Glyphs},
-                                                                   {"--color", RainSetting::Color}};
-    for (const auto& [option, setting] : settings)
-        if (name == option) return &setting;
-    return nullptr;
+// The setting of a door's run that the option names, where the frame tool takes it.
+const RainSettingRow* doorSetting(const std::string& option) {
+    if (option.rfind("--", 0) != 0) return nullptr;
+    const RainSettingRow* row = rainSettingNamed(option.substr(2));
+    return row && (row->doors & FrameToolDoor) ? row : nullptr;
 }
 
 bool parse(int argc, char** argv) {
@@ -93,6 +90,12 @@ bool parse(int argc, char** argv) {
         std::string name = argv[i];
         if (name == "--stepwise") {
             options.stepwise = true;
+            continue;
+        }
+        // A switch is an option alone.
+        const RainSettingRow* row = doorSetting(name);
+        if (row && row->kind == RainSettingKind::Switch) {
+            options.doorSettings.emplace_back(row->setting, "1");
             continue;
         }
         if (i + 1 >= argc) return false;
@@ -110,7 +113,7 @@ bool parse(int argc, char** argv) {
                 return false;
         } else if (name == "--atlas") options.atlas = value;
         else if (name == "--picture-layer") options.pictureLayer = value;
-        else if (const RainSetting* setting = doorSetting(name)) options.doorSettings.emplace_back(*setting, value);
+        else if (row) options.doorSettings.emplace_back(row->setting, value);
         else return false;
     }
     bool writes = !options.out.empty() || options.rssEvery > 0 || options.timeFrom > 0;
@@ -291,7 +294,7 @@ bool enterToolFolder() {
 
 int main(int argc, char** argv) {
     if (!parse(argc, argv)) {
-        std::fputs(usage, stderr);
+        std::fputs(usage().c_str(), stderr);
         return 2;
     }
     options.out = absolute(options.out);

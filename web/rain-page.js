@@ -18,13 +18,16 @@
 
 const delugeRainProgram = { program: 'deluge-rain', factory: 'createDelugeRain' };
 
-// The settings the program reads, each as its text; '' leaves it at the program's default.
-const delugeRainNames = ['scale', 'fps', 'music', 'maxfps', 'message', 'glyphs', 'color', 'picture', 'module'];
+// The settings the program reads, each as its text; '' leaves it at the program's default. Its
+// table of settings holds the names (a test holds this list to it).
+const delugeRainNames = ['scale', 'fps', 'music', 'maxfps', 'message', 'glyphs', 'color', 'picture', 'module',
+                         'speed', 'streams', 'trail', 'background', 'clock'];
 const delugeRainSettings = Object.fromEntries(delugeRainNames.map((name) => [name, '']));
 const delugeOwnKinds = ['picture', 'module'];
 const delugeOwnFiles = { picture: null, module: null };  // kind: { name, bytes } or null
 const delugeOwnLargest = 100 * 1024 * 1024;
 const delugeRainGreen = '00ff00';  // the rain's own colour: the default, handed over as none
+let delugeOwnChoices = 0;           // files given in this visit, which name their folders
 
 let delugeRainStarted = false;      // the program runs and takes changed settings
 let delugeRainHanded = '';           // the text the program has
@@ -43,11 +46,13 @@ function delugeOwnFolder(kind) {
 }
 
 // Where a file of the user's lies in the program's file system: under its own name, made safe
-// for a path (no separators, not "." or "..", at most 100 characters).
-function delugeOwnPath(kind, name) {
+// for a path (no separators, not "." or "..", at most 100 characters), in a folder numbered by
+// its choice in this visit (0 for the one kept from before), so that a file chosen again under
+// the same name is a new path and reaches the running rain.
+function delugeOwnPath(kind, name, choice) {
   let safe = Array.from(String(name).replace(/[\/\\\u0000-\u001f\u007f]/g, '_')).slice(0, 100).join('');
   if (safe === '' || safe === '.' || safe === '..') safe = kind;
-  return `${delugeOwnFolder(kind)}/${safe}`;
+  return `${delugeOwnFolder(kind)}/${choice}/${safe}`;
 }
 
 // ---- the storage -----------------------------------------------------------------------------
@@ -131,16 +136,17 @@ function delugeRainSet(changes, source) {
 // A file of the user's as the picture or the module, or none (null): written into the running
 // program's file system, kept, and handed over.
 function delugeOwnFile(kind, file) {
+  if (file) file.choice = ++delugeOwnChoices;
   delugeOwnFiles[kind] = file;
   if (delugeRainStarted) delugeReplaceFolder(delugeOwnFolder(kind), [delugeOwnFileWritten(kind)].filter(Boolean));
-  delugeRainStore.write(kind, file);
-  delugeRainSet({ [kind]: file ? delugeOwnPath(kind, file.name) : '' }, 'own');
+  delugeRainStore.write(kind, file && { name: file.name, bytes: file.bytes });
+  delugeRainSet({ [kind]: file ? delugeOwnPath(kind, file.name, file.choice) : '' }, 'own');
 }
 
 // The user's file of a kind as the program's file system holds it, [path, bytes], or null.
 function delugeOwnFileWritten(kind) {
   const file = delugeOwnFiles[kind];
-  return file ? [delugeOwnPath(kind, file.name), new Uint8Array(file.bytes)] : null;
+  return file ? [delugeOwnPath(kind, file.name, file.choice), new Uint8Array(file.bytes)] : null;
 }
 
 // Hands the settings over to the running program, once they changed, after the whole fonts where
@@ -186,8 +192,8 @@ async function delugeRainStart() {
   for (const kind of delugeOwnKinds) {
     const file = kept[kind];
     if (file && typeof file.name === 'string' && file.bytes instanceof ArrayBuffer) {
-      delugeOwnFiles[kind] = { name: file.name, bytes: file.bytes };
-      start[kind] = delugeOwnPath(kind, file.name);
+      delugeOwnFiles[kind] = { name: file.name, bytes: file.bytes, choice: 0 };
+      start[kind] = delugeOwnPath(kind, file.name, 0);
     }
   }
   delugeRainSet({ ...start, ...delugeQuerySettings() }, 'start');
@@ -201,7 +207,19 @@ async function delugeRainStart() {
     delugeReplaceFolder(delugeOwnFolder(kind), [delugeOwnFileWritten(kind)].filter(Boolean));
   }
   delugeRainStarted = true;
+  delugeRainPanel.show();
   delugeRainHandOver();
+}
+
+// The settings as the running program takes them, { name: text }, each as it writes it (its own
+// check, exported by the program); null before it runs.
+function delugeRainTaken() {
+  if (!delugeModule || !delugeModule.ccall) return null;
+  const lines = delugeModule.ccall('deluge_rain_settings_taken', 'string', ['string'], [delugeRainText()]);
+  return Object.fromEntries(lines.split('\n').filter(Boolean).map((line) => {
+    const equals = line.indexOf('=');
+    return [line.slice(0, equals), line.slice(equals + 1)];
+  }));
 }
 
 // ---- files dropped or chosen -----------------------------------------------------------------
@@ -277,19 +295,20 @@ const delugeRainPanel = {
       if (event.pointerType === 'touch') reveal(true);
     });
 
+    // Each setting's control by the setting's name: a switch as 1 or 0, any other as written; a
+    // slider shows its value beside it as it moves.
     const input = (name) => form.elements[name];
-    for (const name of ['message', 'glyphs']) {
-      input(name).addEventListener('change', () => delugeRainSet({ [name]: input(name).value }, 'panel'));
+    for (const name of delugeRainNames.filter((n) => input(n))) {
+      const control = input(name);
+      const value = () => (control.type === 'checkbox' ? (control.checked ? '1' : '0') : control.value);
+      control.addEventListener('change', () => delugeRainSet({ [name]: value() }, 'panel'));
+      const shown = form.elements[`${name}Shown`];
+      if (shown) control.addEventListener('input', () => { shown.value = control.value; });
     }
-    input('color').addEventListener('change', () => {
-      const hex = input('color').value.slice(1).toLowerCase();
+    input('colorPicked').addEventListener('change', () => {
+      const hex = input('colorPicked').value.slice(1).toLowerCase();
       delugeRainSet({ color: hex === delugeRainGreen ? '' : hex }, 'panel');
     });
-    input('scale').addEventListener('input', () => { form.elements.scaleShown.value = input('scale').value; });
-    input('scale').addEventListener('change', () => delugeRainSet({ scale: input('scale').value }, 'panel'));
-    for (const name of ['fps', 'music']) {
-      input(name).addEventListener('change', () => delugeRainSet({ [name]: input(name).checked ? '1' : '0' }, 'panel'));
-    }
     for (const kind of delugeOwnKinds) {
       const chooser = form.querySelector(`input[type=file][data-kind=${kind}]`);
       chooser.addEventListener('change', () => {
@@ -303,19 +322,21 @@ const delugeRainPanel = {
     this.show();
   },
 
-  // The controls as the settings are: a value the program would not take shows its default.
+  // The controls as the settings are, as the running program takes them (a value it would not
+  // take shows its default); before it runs, as they are written.
   show() {
     const form = this.form;
     if (!form) return;
-    const s = delugeRainSettings;
-    const scale = /^[1-8]$/.test(s.scale) ? s.scale : '2';
-    form.elements.message.value = s.message;
-    form.elements.glyphs.value = s.glyphs;
-    form.elements.color.value = `#${/^[0-9a-f]{6}$/i.test(s.color) ? s.color.toLowerCase() : delugeRainGreen}`;
-    form.elements.scale.value = scale;
-    form.elements.scaleShown.value = scale;
-    form.elements.fps.checked = s.fps === '1';
-    form.elements.music.checked = s.music === '1';
+    const taken = delugeRainTaken() || delugeRainSettings;
+    for (const name of delugeRainNames.filter((n) => form.elements[n])) {
+      const control = form.elements[name];
+      if (control.type === 'checkbox') control.checked = taken[name] === '1';
+      else if (taken[name] !== '' || control.type === 'text') control.value = taken[name];
+      const shown = form.elements[`${name}Shown`];
+      if (shown) shown.value = control.value;
+    }
+    const first = /^#?([0-9a-f]{6})/i.exec(taken.color);
+    form.elements.colorPicked.value = `#${first ? first[1].toLowerCase() : delugeRainGreen}`;
     for (const kind of delugeOwnKinds) {
       document.getElementById(`${kind}-name`).textContent = delugeOwnFiles[kind] ? delugeOwnFiles[kind].name : 'the rain\u2019s own';
       form.querySelector(`button[data-forget=${kind}]`).disabled = !delugeOwnFiles[kind];

@@ -269,9 +269,12 @@ async function delugeNeedFonts(characters) {
 function delugeReplaceFolder(folder, files) {
   if (!delugeModule) return;
   const fs = delugeModule.FS;
-  if (fs.analyzePath(folder).exists) {
-    for (const name of fs.readdir(folder)) if (name !== '.' && name !== '..') fs.unlink(`${folder}/${name}`);
-  }
+  const remove = (path) => {
+    if (!fs.isDir(fs.stat(path).mode)) return fs.unlink(path);
+    for (const name of fs.readdir(path)) if (name !== '.' && name !== '..') remove(`${path}/${name}`);
+    if (path !== folder) fs.rmdir(path);
+  };
+  if (fs.analyzePath(folder).exists) remove(folder);
   delugeWriteFiles(fs, '', files);
 }
 

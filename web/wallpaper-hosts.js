@@ -4,8 +4,9 @@
 // Engine (and the desktops' plugins that imitate it) calls window.wallpaperPropertyListener's
 // setPaused, applyUserProperties (its project.json's properties) and applyGeneralProperties (its
 // own frame rate). A pause goes to delugePause (site.js), as a hidden page's does. Each property
-// is checked as it comes and becomes a setting of the rain (delugeRainSet, rain-page.js): a value
-// out of range or of the wrong type gives that setting's default, an unknown property is ignored.
+// becomes a setting of the rain (delugeRainSet, rain-page.js) as the text the program reads, which
+// checks it as it checks every door's: a value of the wrong type gives that setting's default, one
+// out of range a line on the status line and the default, and an unknown property is ignored.
 'use strict';
 
 // A colour as the hosts give it: "#RRGGBB" (Lively) or "R G B" with each from 0 to 1 (Wallpaper
@@ -25,15 +26,22 @@ function delugeHostColor(value) {
 
 const delugeHostSwitch = (value) => (typeof value === 'boolean' ? (value ? '1' : '0') : '');
 const delugeHostText = (value) => (typeof value === 'string' ? value : '');
+const delugeHostNumber = (value) => (typeof value === 'number' && Number.isFinite(value) ? String(value) : '');
 
-// Each property's setting from its value: the setting's text, '' for its default.
+// Each property's setting from its value: the setting's text, '' for its default. The names are
+// those of the program's table of settings (a test holds them to it).
 const delugeHostProperties = {
-  scale: (value) => (Number.isInteger(value) && value >= 1 && value <= 8 ? String(value) : ''),
+  scale: delugeHostNumber,
   fps: delugeHostSwitch,
   music: delugeHostSwitch,
   message: delugeHostText,
   glyphs: delugeHostText,
   color: delugeHostColor,
+  speed: delugeHostNumber,
+  streams: delugeHostNumber,
+  trail: delugeHostNumber,
+  background: delugeHostText,
+  clock: delugeHostSwitch,
 };
 
 function delugeWallpaperProperty(name, value) {

@@ -5,11 +5,12 @@
 #include <commdlg.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/win32/saver_settings_dialog.h"
-#include "platform/win32/saver_settings_dialog_ids.h"
+#include "platform/win32/saver_settings_dialog_controls.h"
 #include "platform/win32/wide_text.h"
 
 namespace {
@@ -25,21 +26,10 @@ std::string itemText(HWND dialog, int id) {
 
 void setItemText(HWND dialog, int id, const std::string& text) { SetDlgItemTextW(dialog, id, wideOf(text).c_str()); }
 
-// The text fields and their controls.
-constexpr struct {
-    SaverDialogField field;
-    int control;
-    std::string SaverDialogFields::*text;
-} textFields[] = {{SaverDialogField::Picture, SAVER_SETTINGS_PICTURE, &SaverDialogFields::picture},
-                  {SaverDialogField::Message, SAVER_SETTINGS_MESSAGE, &SaverDialogFields::message},
-                  {SaverDialogField::Module, SAVER_SETTINGS_MODULE, &SaverDialogFields::module},
-                  {SaverDialogField::Glyphs, SAVER_SETTINGS_GLYPHS, &SaverDialogFields::glyphs},
-                  {SaverDialogField::Color, SAVER_SETTINGS_COLOR, &SaverDialogFields::color}};
-
-int controlOf(SaverDialogField field) {
-    for (const auto& text : textFields)
-        if (text.field == field) return text.control;
-    return SAVER_SETTINGS_PICTURE;
+int controlOf(const std::string& field) {
+    for (const SaverDialogControl& control : saverDialogControls)
+        if (field == control.field) return control.id;
+    return SAVER_SETTINGS_SCALE;
 }
 
 // What the dialog is shown with, while it is up.
@@ -48,30 +38,50 @@ struct DialogState {
     const SaverDialogRules* rules;
 };
 
-void showTexts(HWND dialog, const SaverDialogFields& fields) {
-    for (const auto& text : textFields) setItemText(dialog, text.control, fields.*text.text);
+void showFields(HWND dialog, const SaverDialogFields& fields, const SaverDialogRules& rules) {
+    for (const SaverDialogControl& control : saverDialogControls) {
+        auto found = fields.find(control.field);
+        const std::string text = found == fields.end() ? std::string() : found->second;
+        switch (control.kind) {
+        case SaverDialogControlKind::Choice: {
+            const int32_t chosen = std::atoi(text.c_str());
+            SendDlgItemMessageW(dialog, control.id, CB_SETCURSEL, WPARAM(chosen - rules.smallestScale), 0);
+            break;
+        }
+        case SaverDialogControlKind::Check:
+            CheckDlgButton(dialog, control.id, text == "1" ? BST_CHECKED : BST_UNCHECKED);
+            break;
+        case SaverDialogControlKind::Text: setItemText(dialog, control.id, text); break;
+        }
+    }
 }
 
-void showFields(HWND dialog, const SaverDialogFields& fields, const SaverDialogRules& rules) {
+// The scales the list offers.
+void fillScales(HWND dialog, const SaverDialogRules& rules) {
     HWND scales = GetDlgItem(dialog, SAVER_SETTINGS_SCALE);
     for (int32_t scale = rules.smallestScale; scale <= rules.largestScale; ++scale) {
         wchar_t text[4];
         std::swprintf(text, 4, L"%d", int(scale));
         SendMessageW(scales, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     }
-    SendMessageW(scales, CB_SETCURSEL, WPARAM(fields.scale - rules.smallestScale), 0);
-    CheckDlgButton(dialog, SAVER_SETTINGS_MUSIC, fields.music ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(dialog, SAVER_SETTINGS_LABEL, fields.labelShown ? BST_CHECKED : BST_UNCHECKED);
-    showTexts(dialog, fields);
 }
 
-// The controls' values over `fields`: a scale only where one is chosen in the list.
+// The controls' values over `fields`: a number only where one is chosen in a list.
 void readFields(HWND dialog, const SaverDialogRules& rules, SaverDialogFields* fields) {
-    LRESULT chosen = SendDlgItemMessageW(dialog, SAVER_SETTINGS_SCALE, CB_GETCURSEL, 0, 0);
-    if (chosen != CB_ERR) fields->scale = rules.smallestScale + int32_t(chosen);
-    fields->music = IsDlgButtonChecked(dialog, SAVER_SETTINGS_MUSIC) == BST_CHECKED;
-    fields->labelShown = IsDlgButtonChecked(dialog, SAVER_SETTINGS_LABEL) == BST_CHECKED;
-    for (const auto& text : textFields) fields->*text.text = itemText(dialog, text.control);
+    for (const SaverDialogControl& control : saverDialogControls) {
+        std::string& field = (*fields)[control.field];
+        switch (control.kind) {
+        case SaverDialogControlKind::Choice: {
+            LRESULT chosen = SendDlgItemMessageW(dialog, control.id, CB_GETCURSEL, 0, 0);
+            if (chosen != CB_ERR) field = std::to_string(rules.smallestScale + int32_t(chosen));
+            break;
+        }
+        case SaverDialogControlKind::Check:
+            field.assign(1, IsDlgButtonChecked(dialog, control.id) == BST_CHECKED ? '1' : '0');
+            break;
+        case SaverDialogControlKind::Text: field = itemText(dialog, control.id); break;
+        }
+    }
 }
 
 // OK: fields that the caller's check takes as written end the dialog; otherwise a box says what
@@ -88,7 +98,7 @@ bool confirm(HWND dialog, const DialogState& state) {
     for (const SaverDialogProblem& problem : problems) text += "\n" + problem.line;
     text += "\n\nThe fields now show what would be kept. Press OK again to keep it.";
     MessageBoxW(dialog, wideOf(text).c_str(), L"The DELUGE: settings not used", MB_OK | MB_ICONWARNING);
-    showTexts(dialog, chosen);
+    showFields(dialog, chosen, *state.rules);
     SetFocus(GetDlgItem(dialog, controlOf(problems.front().field)));
     return false;
 }
@@ -133,6 +143,7 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_INITDIALOG: {
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
         const DialogState& state = stateOf(dialog);
+        fillScales(dialog, *state.rules);
         showFields(dialog, *state.fields, *state.rules);
         return TRUE;  // the focus goes to the first control
     }

@@ -1,32 +1,23 @@
 #pragma once
-// The screensaver's settings dialog: the glyph size, the music and the frame-rate label, a picture,
-// a message, a module, the glyphs and the colour, with OK and Cancel. Windows only; its template
-// is saver_settings_dialog.rc, in the screensaver's resources. The dialog knows its controls, not
-// what the settings mean: it shows and hands back plain values, and its caller checks them.
+// The screensaver's settings dialog: a control for each of the screensaver's settings
+// (saver_settings_dialog_controls.h), with OK and Cancel. Windows only; its template is
+// saver_settings_dialog.rc, in the screensaver's resources. The dialog knows its controls, not
+// what the settings mean: it shows and hands back plain texts, and its caller checks them.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/win32/win32.h"
 
-// What the dialog's controls hold: a scale chosen from a list, two switches, and the texts as the
-// user writes them (UTF-8).
-struct SaverDialogFields {
-    int32_t scale = 0;
-    bool music = false;
-    bool labelShown = false;
-    std::string picture, message, module, glyphs, color;
+// What the dialog's controls hold, each as text by its field's name (saverDialogControls): the
+// number chosen in a list, "1" or "0" for a check box, the text the user writes (UTF-8).
+using SaverDialogFields = std::map<std::string, std::string>;
 
-    bool operator==(const SaverDialogFields&) const = default;
-};
-
-// The text fields, for the caller's check to name the one a problem came from.
-enum class SaverDialogField { Picture, Message, Module, Glyphs, Color };
-
-// A text that cannot be used as written, and the line to show about it.
+// A text that cannot be used as written, the field it is in, and the line to show about it.
 struct SaverDialogProblem {
-    SaverDialogField field;
+    std::string field;
     std::string line;
 
     bool operator==(const SaverDialogProblem&) const = default;
@@ -38,8 +29,8 @@ struct SaverDialogRules {
     // At OK: puts into `fields` what would be kept of them, and returns a problem for each text
     // not taken as written (none: the dialog ends with these fields).
     std::function<std::vector<SaverDialogProblem>(SaverDialogFields& fields)> check;
-    // The colour, 0xRRGGBB, that the colour field's text stands for (its default when none), and
-    // the text the field shows for a colour: for the system's colour dialog.
+    // The colour, 0xRRGGBB, that the colour field's text stands for (its first; the default when
+    // none), and the text the field shows for a colour: for the system's colour dialog.
     std::function<uint32_t(const std::string& text)> colorOf;
     std::function<std::string(uint32_t color)> colorText;
 };

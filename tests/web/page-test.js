@@ -727,7 +727,7 @@ const cases = {
           document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
         }
       }, png);
-      const picture = '/own/picture/<b>song<_b>.it', module = '/own/module/photo.png';
+      const picture = '/own/picture/1/<b>song<_b>.it', module = '/own/module/2/photo.png';
       await until('the dropped files handed over', () => page.evaluate((p, m) =>
         delugeRainHanded.includes(`picture=${encodeURIComponent(p)}`) && delugeRainHanded.includes(`module=${encodeURIComponent(m)}`),
       picture, module), 5);
@@ -746,12 +746,38 @@ const cases = {
         elements: document.querySelectorAll('img, b').length,
         injected: 'injected' in window,
         fonts: delugeModule.FS.analyzePath('/deluge/fonts/ipam.ttf').exists,
-        files: ['/own/picture/<b>song<_b>.it', '/own/module/photo.png'].map((file) => delugeModule.FS.readFile(file).length),
+        files: ['/own/picture/0/<b>song<_b>.it', '/own/module/0/photo.png'].map((file) => delugeModule.FS.readFile(file).length),
       }));
       assert.deepStrictEqual(kept, { message, picture: '<b>song</b>.it', module: 'photo.png', elements: 0, injected: false,
                                      fonts: true, files: [Buffer.from(png, 'base64').length, 13] }, 'the settings kept');
       const status = await page.$eval('#status', (line) => line.textContent);
       if (status !== `music: not 0 or 1: ${bad}`) fail(`the status line says "${status}"`);
+
+      // The panel shows what the program takes, as it writes it.
+      await page.goto(`${page.base}rain.html?color=%230000FF&scale=08&speed=9`);
+      await until('the rain from the query', async () => (await framesShown(page)) > 5, 20);
+      const shown = await page.evaluate(() => Object.fromEntries(['color', 'colorPicked', 'scale', 'scaleShown', 'speed']
+        .map((name) => [name, document.getElementById('settings').elements[name].value])));
+      assert.deepStrictEqual(shown, { color: '0000FF', colorPicked: '#0000ff', scale: '8', scaleShown: '8', speed: '1' },
+                             'the panel shows the settings as taken');
+
+      // A second picture under the same name as the first reaches the running rain at once.
+      const dropPicture = (base64) => page.evaluate((b) => {
+        const data = new DataTransfer();
+        data.items.add(new File([Uint8Array.from(atob(b), (c) => c.charCodeAt(0))], 'same.png', { type: 'image/png' }));
+        document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+      }, base64);
+      const handedPicture = () => page.evaluate(() => new URLSearchParams(delugeRainHanded).get('picture'));
+      await dropPicture(png);
+      await until('the first same.png handed over', async () => /\/same\.png$/.test(await handedPicture() || ''), 5);
+      const first = await handedPicture();
+      const white = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nGP4DwABAQEAsTj2FAAAAABJRU5ErkJggg==';
+      await dropPicture(white);
+      await until('the second same.png handed over', async () => (await handedPicture()) !== first, 5);
+      const second = await handedPicture();
+      const sizes = await page.evaluate((a, b) => [a, b].map((file) => delugeModule.FS.analyzePath(file).exists &&
+        delugeModule.FS.readFile(file).length), first, second);
+      assert.deepStrictEqual(sizes, [false, Buffer.from(white, 'base64').length], 'the second picture in place of the first');
     });
   },
 
@@ -788,17 +814,19 @@ const cases = {
           if (!fs.existsSync(path.join(folder, file))) fail(`${zip}: no ${file}`);
         }
         const properties = host.properties(folder);
-        assert.deepStrictEqual(Object.keys(properties).sort(), ['color', 'fps', 'glyphs', 'message', 'music', 'scale'],
+        assert.deepStrictEqual(Object.keys(properties).sort(), ['background', 'clock', 'color', 'fps', 'glyphs', 'message', 'music',
+                                                                'scale', 'speed', 'streams', 'trail'],
                                `${zip}: the properties`);
         await withPage({ from: null, init: tapSound, viewport: desktop }, async (tab) => {
           await tab.goto(`file://${folder}/${page}`);
           const all = (values) => Object.entries(values).map(([name, value]) => host.property(name, value)).join(';');
           await tab.evaluate(all(Object.fromEntries(Object.entries(properties).map(([name, p]) => [name, p.value]))));
-          assert.strictEqual(await rainText(tab), 'scale=2&fps=0&music=0', `${zip}: the properties' defaults`);
+          const defaults = 'speed=1&streams=256&trail=1&clock=0';
+          assert.strictEqual(await rainText(tab), `scale=2&fps=0&music=0&${defaults}`, `${zip}: the properties' defaults`);
           await tab.evaluate(all({ scale: 4, fps: true, message, color: host.red }));
           const red = ['--rain-channel', 'red'];
           await expectWallpaper(tab, 4, `${zip} at scale 4 with the label`, true, red);
-          assert.strictEqual(await rainText(tab), `scale=4&fps=1&music=0&message=${encodeURIComponent(message)}&color=ff0000`,
+          assert.strictEqual(await rainText(tab), `scale=4&fps=1&music=0&message=${encodeURIComponent(message)}&color=ff0000&${defaults}`,
                              `${zip}: the properties at load`);
 
           const pageProcess = await busiestPageProcess(tab.browser(), 2);
@@ -815,8 +843,11 @@ const cases = {
           await tab.evaluate(all({ scale: 2, fps: false }));
           await expectWallpaper(tab, 2, `${zip} changed to scale 2`, false, red);
           await expectNoLabel(tab, `${zip} with the label taken away`, red);
-          for (const [name, value, expected] of [['scale', 3, '3'], ['scale', 12, ''], ['scale', 'big', ''], ['fps', 'yes', ''],
-                                                 ['music', 1, ''], ['message', 42, ''], ['color', 'red', ''],
+          // A number out of range reaches the program, which says so and keeps the default.
+          for (const [name, value, expected] of [['scale', 3, '3'], ['scale', 12, '12'], ['scale', 'big', ''], ['fps', 'yes', ''],
+                                                 ['music', 1, ''], ['message', 42, ''], ['color', 'red', ''], ['speed', 0.5, '0.5'],
+                                                 ['streams', '64', ''], ['background', 'none', 'none'], ['clock', 1, ''],
+                                                 ['speed', 'fast', ''], ['background', 0, ''],
                                                  ['color', host.red, 'ff0000'], ['color', '0 1 0', ''], ['colour', 'red', undefined]]) {
             await tab.evaluate(host.property(name, value));
             const got = await tab.evaluate((n) => delugeRainSettings[n], name);
