@@ -260,7 +260,7 @@ case_scr_dialog() {
   expect_clean_exit 10 "OK"
   stored=$(wine reg query "$scr_key" 2>>"$work/reg.log" | tr -d '\r' | awk '$2 == "REG_DWORD" {print $1 "=" $3}' |
     sort | tr '\n' ' ')
-  [ "$stored" = "FrameRate=0x0 Music=0x1 Scale=0x5 " ] || fail "OK stored $stored"
+  [ "$stored" = "Clock=0x0 FrameRate=0x0 Music=0x1 Scale=0x5 Streams=0x100 " ] || fail "OK stored $stored"
   start_program "$work" wine "$windows_build/tests/scr-host.exe" "$(winepath -w "$scr")" c
   wait_window "Screensaver host" 20
   host=$found_window
@@ -277,8 +277,9 @@ case_scr_dialog() {
 
 # The rain's own settings through the dialog and back: texts in the registry (a picture and a
 # module of the user's, a message and glyphs in katakana, a colour) show in the dialog, and OK
-# writes them back unchanged, through the W calls in UTF-16. A colour that is none typed into the
-# dialog: OK warns with a box, the field shows the green it would keep, and OK then stores it.
+# writes them back unchanged, through the W calls in UTF-16, beside the other texts at their
+# defaults. A colour that is none typed into the dialog: OK warns with a box, the field shows the
+# green it would keep, and OK then stores it.
 case_scr_own_settings() {
   local before after box
   need_wine
@@ -295,7 +296,10 @@ case_scr_own_settings() {
   send_key "$found_window" Return
   expect_clean_exit 10 "OK"
   after=$(stored_texts)
-  [ "$after" = "$before" ] || fail "OK did not store the texts as they were: $(diff <(echo "$before") <(echo "$after"))"
+  [ "$(grep -E '^(Picture|Module|Message|Glyphs|Color)=' <<<"$after")" = "$before" ] ||
+    fail "OK did not store the texts as they were: $(diff <(echo "$before") <(echo "$after"))"
+  grep -qx 'Background=hatch' <<<"$after" && grep -qx 'Speed=1' <<<"$after" ||
+    fail "OK did not store the other texts at their defaults: $after"
   start_scr "$scr" /c
   wait_key_window "The DELUGE settings" 20
   send_key "$found_window" alt+c
