@@ -106,7 +106,11 @@ case_bad_settings() {
 --glyphs|@long@|glyphs: 300 characters, more than 256; the katakana rain
 --glyphs|01͸|glyphs: no installed font has ͸ (U+0378), left out
 --message|@long@|message: longer than 256 characters, cut after the 256th
---color|green|color: not RRGGBB in hexadecimal (such as 00FF00); the green rain: green
+--color|green|color: not RRGGBB in hexadecimal (such as 00FF00), up to 8 of them separated by commas, or rainbow; the green rain: green
+--speed|9|speed: not a number from 0.25 to 4: 9
+--streams|8|streams: not a number from 16 to 4096: 8
+--trail|long|trail: not a number from 0.25 to 4: long
+--background|transparent|background: not RRGGBB in hexadecimal, hatch or none; the hatch: transparent
 EOF
   log "every bad value said in its line, the rain drawn"
 }
