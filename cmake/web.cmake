@@ -72,7 +72,7 @@ set(DELUGE_WEB_JS_LIBRARIES ${PROJECT_SOURCE_DIR}/platform/window/web/window_web
   ${PROJECT_SOURCE_DIR}/platform/soundlib/sound_output_webaudio.js)
 set(DELUGE_WEB_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_IMPORTS=[deluge_message_box,deluge_sleep]
   -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME -sFORCE_FILESYSTEM -sMODULARIZE -sENVIRONMENT=web
-  -sEXPORTED_RUNTIME_METHODS=[FS,ccall])
+  -sEXPORTED_RUNTIME_METHODS=[FS,stringToNewUTF8,UTF8ToString])
 # Each program's exports beside main and the sound's mixer: the rain's check of the page's settings.
 function(web_program target factory exports)
   add_executable(${target} ${ARGN})
@@ -85,7 +85,7 @@ function(web_program target factory exports)
     LINK_DEPENDS "${DELUGE_WEB_JS_LIBRARIES}")
 endfunction()
 web_program(deluge createDeluge "" app/main.cpp)
-web_program(deluge-rain createDelugeRain ",_deluge_rain_settings_taken" app/rain_page.cpp)
+web_program(deluge-rain createDelugeRain ",_deluge_rain_settings_taken,_free" app/rain_page.cpp)
 
 # Programs that node runs on the machine's own files (NODERAWFS), with the offscreen window:
 # the frame tool, which the tests compare with the Linux one, and the kernel tests.

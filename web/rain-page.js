@@ -214,8 +214,12 @@ async function delugeRainStart() {
 // The settings as the running program takes them, { name: text }, each as it writes it (its own
 // check, exported by the program); null before it runs.
 function delugeRainTaken() {
-  if (!delugeModule || !delugeModule.ccall) return null;
-  const lines = delugeModule.ccall('deluge_rain_settings_taken', 'string', ['string'], [delugeRainText()]);
+  const module = delugeModule;
+  if (!module || !module._deluge_rain_settings_taken) return null;
+  // Called directly, not through ccall, which waits for a program asleep in its frame loop.
+  const query = module.stringToNewUTF8(delugeRainText());
+  const lines = module.UTF8ToString(module._deluge_rain_settings_taken(query));
+  module._free(query);
   return Object.fromEntries(lines.split('\n').filter(Boolean).map((line) => {
     const equals = line.indexOf('=');
     return [line.slice(0, equals), line.slice(equals + 1)];
