@@ -178,8 +178,8 @@ std::string readGlyphs(std::string& value, std::string_view text) {
     if (!decodeUtf8(text, characters)) return "not UTF-8 text" + katakana + ": " + shown(text);
     if (characters.empty()) return "none given" + katakana;
     if (characters.size() > mostRainGlyphs)
-        return std::to_string(characters.size()) + " characters, more than " +
-               std::to_string(mostRainGlyphs) + katakana;
+        return std::to_string(characters.size()) + " characters, more than " + std::to_string(mostRainGlyphs) +
+               katakana;
     std::string line = leaveOutUndrawable(characters, true);
     if (characters.empty()) return line + katakana;
     value = encodeUtf8(characters);
@@ -250,13 +250,13 @@ std::string readBackground(RainBackground& value, std::string_view text, RainDoo
 // Every setting, in the order the doors list them.
 constexpr uint8_t everyDoor = SaverDoor | RegistryDoor | PageDoor | PanelDoor | HostsDoor | FrameToolDoor;
 constexpr uint8_t allButHosts = everyDoor & ~HostsDoor;  // files: the hosts have no file of the page's
-constexpr uint8_t allButFrameTool = everyDoor & ~FrameToolDoor;  // the tool's runs are the demo's sizes, label and music
+constexpr uint8_t allButFrameTool =
+    everyDoor & ~FrameToolDoor;  // the tool's runs are the demo's sizes, label and music
 using Kind = RainSettingKind;
 constexpr RainSettingRow table[] = {
     {RainSetting::Scale, "scale", "Scale", Kind::Whole, 1, 8, "2", "", allButFrameTool,
      "screen pixels per layer pixel"},
-    {RainSetting::Label, "fps", "FrameRate", Kind::Switch, 0, 1, "0", "", allButFrameTool,
-     "show the frame-rate label"},
+    {RainSetting::Label, "fps", "FrameRate", Kind::Switch, 0, 1, "0", "", allButFrameTool, "show the frame-rate label"},
     {RainSetting::Music, "music", "Music", Kind::Switch, 0, 1, "0", "", allButFrameTool,
      "play the music when fmod.dll and kv-deluge.it are beside the program"},
     {RainSetting::MaxFrameRate, "maxfps", "", Kind::Whole, 1, fullFrameRate, "30", "", PageDoor,
@@ -273,19 +273,16 @@ constexpr RainSettingRow table[] = {
      "the rain's colour, RRGGBB; up to 8 by commas for a gradient; or rainbow"},
     {RainSetting::Speed, "speed", "Speed", Kind::Decimal, 0.25f, 4, "1", "", everyDoor,
      "the streams fall N times as fast"},
-    {RainSetting::Streams, "streams", "Streams", Kind::Whole, 16, 4096, "256", "", everyDoor,
-     "the number of streams"},
+    {RainSetting::Streams, "streams", "Streams", Kind::Whole, 16, 4096, "256", "", everyDoor, "the number of streams"},
     {RainSetting::Trail, "trail", "Trail", Kind::Decimal, 0.25f, 4, "1", "", everyDoor,
      "the trails last N times as long"},
-    {RainSetting::Background, "background", "Background", Kind::Background, 0, 0, "hatch", "the hatch in the rain's colour", everyDoor,
-     "behind the rain: RRGGBB, none (black) or hatch"},
+    {RainSetting::Background, "background", "Background", Kind::Background, 0, 0, "hatch",
+     "the hatch in the rain's colour", everyDoor, "behind the rain: RRGGBB, none (black) or hatch"},
     {RainSetting::Clock, "clock", "Clock", Kind::Switch, 0, 1, "0", "", everyDoor,
      "show the time, HH:MM, through the rain in place of any picture or message"},
 };
 
 }  // namespace
-
-
 
 std::span<const RainSettingRow> rainSettingTable() { return table; }
 
@@ -406,8 +403,8 @@ std::string rainSettingUsage(RainDoor door, const char* dashes) {
         option.resize(std::max<size_t>(option.size() + 1, 20), ' ');
         std::string help = row.help;
         if (row.kind == RainSettingKind::Whole || row.kind == RainSettingKind::Decimal)
-            help += std::string(", ") + (row.kind == RainSettingKind::Whole ? std::to_string(int32_t(row.low))
-                                                                              : decimalText(row.low)) +
+            help += std::string(", ") +
+                    (row.kind == RainSettingKind::Whole ? std::to_string(int32_t(row.low)) : decimalText(row.low)) +
                     " to " +
                     (row.kind == RainSettingKind::Whole ? std::to_string(int32_t(row.high)) : decimalText(row.high)) +
                     " (default " + row.defaultText + ")";

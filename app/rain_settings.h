@@ -45,23 +45,35 @@ struct RainSettings {
     bool labelShown = false;               // the frame-rate label
     bool music = false;                    // the module, where the sound library and the module lie beside the program
     int32_t maxFrameRate = fullFrameRate;  // frames a second at most, 1 to fullFrameRate
-    std::string picture{};  // a PNG or JPEG file (a full path) shown through the rain; "": the embedded picture
-    std::string message{};  // a line (UTF-8) shown through the rain in place of any picture; "": none
-    std::string module{};   // a module file (a full path) played in place of kv-deluge.it; "": that one
-    std::string glyphs{};   // the characters (UTF-8) that rain; "": the 56 half-width katakana
-    RainPalette color{};                   // the rain's colours
-    float speed = 1;                       // the streams fall this many times as fast, 0.25 to 4
-    int32_t streams = 256;                 // the number of streams, 16 to 4096
-    float trail = 1;                       // the trails last this many times as long, 0.25 to 4
-    RainBackground background{};           // what lies behind the rain
-    bool clock = false;                    // the time, HH:MM, written through the rain as a message is
+    std::string picture{};        // a PNG or JPEG file (a full path) shown through the rain; "": the embedded picture
+    std::string message{};        // a line (UTF-8) shown through the rain in place of any picture; "": none
+    std::string module{};         // a module file (a full path) played in place of kv-deluge.it; "": that one
+    std::string glyphs{};         // the characters (UTF-8) that rain; "": the 56 half-width katakana
+    RainPalette color{};          // the rain's colours
+    float speed = 1;              // the streams fall this many times as fast, 0.25 to 4
+    int32_t streams = 256;        // the number of streams, 16 to 4096
+    float trail = 1;              // the trails last this many times as long, 0.25 to 4
+    RainBackground background{};  // what lies behind the rain
+    bool clock = false;           // the time, HH:MM, written through the rain as a message is
 
     bool operator==(const RainSettings&) const = default;
 };
 
 enum class RainSetting {
-    Scale, Label, Music, MaxFrameRate, Picture, Message, Module, Glyphs, Color,
-    Speed, Streams, Trail, Background, Clock
+    Scale,
+    Label,
+    Music,
+    MaxFrameRate,
+    Picture,
+    Message,
+    Module,
+    Glyphs,
+    Color,
+    Speed,
+    Streams,
+    Trail,
+    Background,
+    Clock
 };
 
 // The doors a setting may be chosen at, as bits: the screensaver's command line (and its
@@ -94,11 +106,11 @@ struct RainSettingRow {
     char name[12];
     char registryName[12];  // "" where the registry does not keep it
     RainSettingKind kind;
-    float low, high;        // for Whole and Decimal
-    char defaultText[8];    // the default as the doors write it
-    char emptyMeans[32];    // what an empty value stands for, where the doors keep texts ("": the default text)
-    uint8_t doors;          // RainDoor bits
-    char help[96];          // what it does, for the usages: "the number of streams"
+    float low, high;      // for Whole and Decimal
+    char defaultText[8];  // the default as the doors write it
+    char emptyMeans[32];  // what an empty value stands for, where the doors keep texts ("": the default text)
+    uint8_t doors;        // RainDoor bits
+    char help[96];        // what it does, for the usages: "the number of streams"
 };
 
 // Every setting, in the order the doors list them.

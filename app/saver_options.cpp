@@ -5,15 +5,14 @@
 #include <cstring>
 
 std::string saverUsage() {
-    return
-    "usage: deluge-saver [-root | -window-id ID | -window | -wallpaper | -overlay] [SETTING]...\n"
-    "  -root          draw into the window named by XSCREENSAVER_WINDOW, else into the root window\n"
-    "  -window-id ID  draw into the window ID (decimal, or hexadecimal after 0x)\n"
-    "  -window        draw into a window of its own, titled \"The DELUGE\" (the default)\n"
-    "  -wallpaper     on Wayland, draw behind every window on every output (a compositor with layer-shell)\n"
-    "  -overlay       on Wayland, draw above every window on every output until a key, a click or a\n"
-    "                 pointer move (a compositor with layer-shell); it locks nothing\n"
-    "the settings:\n" +
+    return "usage: deluge-saver [-root | -window-id ID | -window | -wallpaper | -overlay] [SETTING]...\n"
+           "  -root          draw into the window named by XSCREENSAVER_WINDOW, else into the root window\n"
+           "  -window-id ID  draw into the window ID (decimal, or hexadecimal after 0x)\n"
+           "  -window        draw into a window of its own, titled \"The DELUGE\" (the default)\n"
+           "  -wallpaper     on Wayland, draw behind every window on every output (a compositor with layer-shell)\n"
+           "  -overlay       on Wayland, draw above every window on every output until a key, a click or a\n"
+           "                 pointer move (a compositor with layer-shell); it locks nothing\n"
+           "the settings:\n" +
            rainSettingUsage(SaverDoor, "-") + "  -h, --help        show this text\n";
 }
 

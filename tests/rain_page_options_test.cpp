@@ -80,8 +80,8 @@ TEST(RainPageOptions, OwnLookFromTheQuery) {
 // value not taken is its default.
 TEST(RainPageOptions, NewSettingsAndWhatThePanelShows) {
     std::vector<std::string> lines;
-    RainSettings settings = parseRainPageQuery(
-        "speed=2&streams=64&trail=0.5&background=transparent&color=rainbow&clock=1", &lines);
+    RainSettings settings =
+        parseRainPageQuery("speed=2&streams=64&trail=0.5&background=transparent&color=rainbow&clock=1", &lines);
     EXPECT_TRUE(lines.empty());
     EXPECT_EQ(settings.speed, 2.0f);
     EXPECT_EQ(settings.streams, 64);

@@ -48,8 +48,8 @@ TEST(RainSettings, NumbersAndSwitchesReadFromTextOrTheirDefaults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.setting) << " \"" << c.text << "\"");
-        RainSettings settings{.scale = 5, .labelShown = true, .music = true, .speed = 3, .streams = 99, .trail = 2,
-                              .clock = true};
+        RainSettings settings{
+            .scale = 5, .labelShown = true, .music = true, .speed = 3, .streams = 99, .trail = 2, .clock = true};
         std::string error = readRainSetting(settings, c.setting, c.text);
         EXPECT_EQ(error.empty(), c.taken) << error;
         if (!c.taken) {

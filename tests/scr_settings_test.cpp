@@ -51,7 +51,10 @@ TEST(ScrSettings, StoredTextsOrTheirDefaults) {
     EXPECT_EQ(settings.background.backdrop, RainBackdrop::None);
     EXPECT_TRUE(lines.empty());
 
-    stored = {{"Picture", "C:\\gone\\photo.jpg"}, {"Module", ""}, {"Glyphs", ""}, {"Color", "orange"},
+    stored = {{"Picture", "C:\\gone\\photo.jpg"},
+              {"Module", ""},
+              {"Glyphs", ""},
+              {"Color", "orange"},
               {"Background", "transparent"}};
     settings = settingsFromStored(stored, &lines);
     EXPECT_EQ(settings, RainSettings{});

@@ -101,9 +101,9 @@ TEST(SettingDoors, EverySettingAtEachOfItsDoorsUnderItsName) {
     EXPECT_EQ(settingsInPanel, namesAt(PanelDoor)) << "web/rain.html";
 
     // The wallpaper hosts: the properties the page takes and those the two packages offer.
-    EXPECT_EQ(matches(between(sourceText("web/wallpaper-hosts.js"), "const delugeHostProperties = {", "};"),
-                      "\\n  (\\w+):"),
-              namesAt(HostsDoor))
+    EXPECT_EQ(
+        matches(between(sourceText("web/wallpaper-hosts.js"), "const delugeHostProperties = {", "};"), "\\n  (\\w+):"),
+        namesAt(HostsDoor))
         << "web/wallpaper-hosts.js";
     EXPECT_EQ(matches(sourceText("web/wallpaper/LivelyProperties.json"), "\\n  \"(\\w+)\":"), namesAt(HostsDoor))
         << "web/wallpaper/LivelyProperties.json";

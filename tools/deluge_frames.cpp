@@ -4,8 +4,8 @@
 //
 // With any of the settings the frame tool takes (--picture FILE, --color COLORS, --speed N, --clock
 // and the others of the settings' table) it runs the rain as the other doors do, with those
-// settings (app/rain_door.h), in place of the demo: in an 800 × 500 window at scale 1, or with --desktop in a window of the desktop's size at
-// scale 2 (the demo's sizes), with the label and the music. A setting that cannot be taken is
+// settings (app/rain_door.h), in place of the demo: in an 800 × 500 window at scale 1, or with --desktop in a window of
+// the desktop's size at scale 2 (the demo's sizes), with the label and the music. A setting that cannot be taken is
 // said on stderr and keeps its default, as at every door.
 //
 // With --stepwise it draws every call as it is made instead of band by band, for debugging the
