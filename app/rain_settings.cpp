@@ -193,16 +193,17 @@ int hexDigit(char c) {
     return -1;
 }
 
-// RRGGBB in hexadecimal, with or without a leading '#'.
+// RRGGBB in hexadecimal, with or without a leading '#'; `color` is left as it was when it is not.
 bool readHexColor(uint32_t& color, std::string_view text) {
     std::string_view digits = !text.empty() && text.front() == '#' ? text.substr(1) : text;
-    color = 0;
+    uint32_t read = 0;
     bool parsed = digits.size() == 6;
     for (size_t i = 0; parsed && i < digits.size(); ++i) {
         int digit = hexDigit(digits[i]);
         parsed = digit >= 0;
-        color = color << 4 | uint32_t(digit);
+        read = read << 4 | uint32_t(digit);
     }
+    if (parsed) color = read;
     return parsed;
 }
 
