@@ -16,7 +16,7 @@ const char saverUsage[] =
     "  -fps           show the frame-rate label\n"
     "  -scale N       screen pixels per layer pixel, 1 to 8 (default 2)\n"
     "  -music         play the music when fmod.dll and kv-deluge.it are beside the program\n"
-    "  -picture FILE  show a PNG or JPEG picture through the rain in place of the embedded one\n"
+    "  -picture FILE  show a PNG, JPEG or WebP picture through the rain in place of the embedded one\n"
     "  -message TEXT  show a line of text through the rain in place of any picture (256 characters at most)\n"
     "  -module FILE   play this module (MOD, XM, S3M, IT, ...) in place of kv-deluge.it; turns -music on\n"
     "  -glyphs TEXT   the characters that rain, 1 to 256, in place of the half-width katakana\n"
