@@ -2,7 +2,9 @@
 // animations, damaged files and pictures beyond the size rule refused.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "tests/support/disc_picture.h"
 #include "tests/support/picture_decode.h"
