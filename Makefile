@@ -114,7 +114,7 @@ test-sanitize: deps
 # fuzzer runs FUZZ_SECONDS over build-fuzz/corpus/NAME/ (what it found) and fuzz/corpus/NAME/.
 FUZZ_BUILD_DIR := build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS ?= base91 picture jpeg module settings
+FUZZ_TARGETS ?= base91 picture jpeg webp module settings
 fuzz:
 	@scripts/install-deps fuzz
 	@cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \

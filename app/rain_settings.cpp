@@ -263,7 +263,7 @@ constexpr RainSettingRow table[] = {
     {RainSetting::MaxFrameRate, "maxfps", "", Kind::Whole, 1, fullFrameRate, "30", "", PageDoor,
      "frames a second at most"},
     {RainSetting::Picture, "picture", "Picture", Kind::File, 0, 0, "", "the embedded picture", allButHosts,
-     "a PNG or JPEG picture shown through the rain"},
+     "a PNG, JPEG or WebP picture shown through the rain"},
     {RainSetting::Message, "message", "Message", Kind::Text, 0, 0, "", "", everyDoor,
      "a line of text shown through the rain in place of any picture, 256 characters at most"},
     {RainSetting::Module, "module", "Module", Kind::File, 0, 0, "", "kv-deluge.it", allButHosts,

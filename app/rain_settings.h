@@ -45,7 +45,7 @@ struct RainSettings {
     bool labelShown = false;               // the frame-rate label
     bool music = false;                    // the module, where the sound library and the module lie beside the program
     int32_t maxFrameRate = fullFrameRate;  // frames a second at most, 1 to fullFrameRate
-    std::string picture{};        // a PNG or JPEG file (a full path) shown through the rain; "": the embedded picture
+    std::string picture{};        // a PNG, JPEG or WebP file (a full path) shown through the rain; "": the embedded picture
     std::string message{};        // a line (UTF-8) shown through the rain in place of any picture; "": none
     std::string module{};         // a module file (a full path) played in place of kv-deluge.it; "": that one
     std::string glyphs{};         // the characters (UTF-8) that rain; "": the 56 half-width katakana

@@ -9,6 +9,7 @@
 #include "app/rain_door.h"
 #include "app/scr_command_line.h"
 #include "app/scr_settings.h"
+#include "app/screen_scale.h"
 #include "platform/win32/saver_settings_dialog.h"
 #include "platform/win32/user_settings.h"
 #include "platform/win32/win32.h"
@@ -20,7 +21,8 @@ namespace {
 constexpr int32_t previewScale = 1;
 
 // The stored settings; what cannot be taken as stored is said on stderr (which no one reads under
-// Windows: the screensaver shows no box) and reads as its default.
+// Windows: the screensaver shows no box) and reads as its default. A scale never stored follows
+// the primary display's DPI (its real one: the program's manifest declares it aware of DPI).
 RainSettings storedSettings() {
     StoredSettings stored;
     for (const RainSettingRow& row : rainSettingTable()) {
@@ -34,6 +36,8 @@ RainSettings storedSettings() {
     }
     std::vector<std::string> lines;
     RainSettings settings = settingsFromStored(stored, &lines);
+    if (!stored.count(rainSettingRow(RainSetting::Scale).registryName))
+        settings.scale = rainScaleForDpi(windowDotsPerInch());
     for (const std::string& line : lines) sayRainSettingLine(line);
     return settings;
 }

@@ -9,16 +9,16 @@
 # (scripts/build-web-libraries says why).
 add_compile_options(-msimd128 -msse2)
 
-# zlib, libspng, FreeType, libopenmpt and libjpeg-turbo for WebAssembly, static, from Debian's
-# source packages of the installed versions: built once into build-web/libraries/ by their script,
-# which returns at once after that.
+# zlib, libspng, FreeType, libopenmpt, libjpeg-turbo and libwebp's decoder for WebAssembly,
+# static, from Debian's source packages of the installed versions: built once into
+# build-web/libraries/ by their script, which returns at once after that.
 set(WEB_LIBRARIES ${CMAKE_BINARY_DIR}/libraries/prefix)
 execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-web-libraries ${CMAKE_BINARY_DIR}
   RESULT_VARIABLE web_libraries_result)
 if(NOT web_libraries_result EQUAL 0)
   message(FATAL_ERROR "the libraries for WebAssembly could not be built (scripts/build-web-libraries)")
 endif()
-foreach(library z spng freetype openmpt jpeg)
+foreach(library z spng freetype openmpt jpeg webpdecoder)
   add_library(web_${library} STATIC IMPORTED)
   set_target_properties(web_${library} PROPERTIES IMPORTED_LOCATION ${WEB_LIBRARIES}/lib/lib${library}.a
     INTERFACE_INCLUDE_DIRECTORIES "${WEB_LIBRARIES}/include;${WEB_LIBRARIES}/include/freetype2")
@@ -35,7 +35,7 @@ add_library(deluge_platform_web_core OBJECT
   platform/soundlib/sound_library.cpp
   platform/soundlib/sound_output_webaudio.cpp)
 deluge_target_options(deluge_platform_web_core)
-target_link_libraries(deluge_platform_web_core PUBLIC web_freetype web_spng web_jpeg web_openmpt)
+target_link_libraries(deluge_platform_web_core PUBLIC web_freetype web_spng web_jpeg web_webpdecoder web_openmpt)
 target_link_options(deluge_platform_web_core INTERFACE
   "SHELL:--js-library ${PROJECT_SOURCE_DIR}/platform/win32/process_web.js"
   "SHELL:--js-library ${PROJECT_SOURCE_DIR}/platform/soundlib/sound_output_webaudio.js")
@@ -163,6 +163,8 @@ set(DELUGE_SITE_LICENCES
   ${WEB_LIBRARIES}/licences/libopenmpt.txt libopenmpt.txt
   ${WEB_LIBRARIES}/licences/libjpeg-turbo.txt libjpeg-turbo.txt
   ${WEB_LIBRARIES}/licences/libjpeg-turbo-ijg.txt libjpeg-turbo-ijg.txt
+  ${WEB_LIBRARIES}/licences/libwebp.txt libwebp.txt
+  ${WEB_LIBRARIES}/licences/libwebp-patents.txt libwebp-patents.txt
   /usr/share/doc/emscripten/copyright emscripten-runtime.txt
   ${PROJECT_SOURCE_DIR}/web/fonts-licence.txt fonts.txt
   /usr/share/doc/fonts-liberation/copyright fonts-liberation.txt

@@ -19,7 +19,7 @@ add_library(deluge_platform_win32 STATIC
   platform/win32/saver_settings_dialog.cpp
   platform/win32/user_settings_win32.cpp)
 deluge_target_options(deluge_platform_win32)
-target_link_libraries(deluge_platform_win32 PUBLIC user32 gdi32 gdiplus ole32 kernel32 winmm advapi32 comdlg32)
+target_link_libraries(deluge_platform_win32 PUBLIC user32 gdi32 gdiplus ole32 kernel32 winmm advapi32 comdlg32 comctl32)
 
 # The icon and version resource of a program: windows_resources(VARIABLE NAME FILE DESCRIPTION)
 # writes them for the program FILE and sets VARIABLE to the resource script.
@@ -47,7 +47,7 @@ deluge_target_options(deluge-scr)
 target_link_libraries(deluge-scr PRIVATE deluge_system deluge_platform_win32)
 set_target_properties(deluge-scr PROPERTIES OUTPUT_NAME deluge SUFFIX .scr RUNTIME_OUTPUT_DIRECTORY ${DELUGE_RUN_DIR})
 set_source_files_properties(cmake/deluge-scr.rc PROPERTIES OBJECT_DEPENDS
-  "${PROJECT_SOURCE_DIR}/platform/win32/saver_settings_dialog.rc;${PROJECT_SOURCE_DIR}/platform/win32/saver_settings_dialog_ids.h")
+  "${PROJECT_SOURCE_DIR}/platform/win32/saver_settings_dialog.rc;${PROJECT_SOURCE_DIR}/platform/win32/saver_settings_dialog_ids.h;${PROJECT_SOURCE_DIR}/cmake/deluge-scr.manifest")
 
 # libopenmpt for 32-bit Windows, static, from Debian's source package of the Linux version:
 # built once into build-win32/libopenmpt/ by its script, which returns at once after that.

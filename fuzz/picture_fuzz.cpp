@@ -1,8 +1,8 @@
 // The picture path on any bytes: the bytes in a global memory block, a stream on it, a bitmap
 // from GdipCreateBitmapFromStream and that bitmap drawn into PictureLayer as at start-up. Each
 // input must leave only a bitmap of a sane size or none, a layer that is 0 wherever the picture
-// does not reach, and nothing alive in the object table. Built twice: the picture fuzzer starts
-// from PNG files, the jpeg fuzzer from JPEG files.
+// does not reach, and nothing alive in the object table. Built three times: the picture fuzzer
+// starts from PNG files, the jpeg fuzzer from JPEG files, the webp fuzzer from WebP files.
 #include <cstring>
 
 #include "fuzz/fuzz_check.h"

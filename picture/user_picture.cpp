@@ -68,7 +68,8 @@ GpImage* loadUserPicture(const WCHAR* path, std::string& problem) {
                     double(width) * height * 4 > largestPictureBytes;
     if (tooLarge || !bitmap || !(width >= 1 && height >= 1)) {
         problem = tooLarge ? "larger than 16384 pixels a side or 256 MB decoded"
-                           : "not a PNG or JPEG picture that can be read (damaged, unreadable or of another kind)";
+                           : std::string("not a ") + pictureFormatsRead +
+                                 " picture that can be read (damaged, unreadable, animated or of another kind)";
         GdipDisposeImage(bitmap);
         return nullptr;
     }

@@ -96,7 +96,7 @@ bool stampOfTheDiscReaches(int x, int y) {
 // ground, nor the bar that the fill cut away; the JPEG stored turned is shown upright. From frame
 // 502 the pale rose stamps fall on the disc and nowhere else; before it there are none.
 TEST_F(RainLookTest, PictureIsFilledLitWhereLightAndRevealedByTheRoseStamps) {
-    for (const char* format : {"png", "jpeg", "jpeg-turned"}) {
+    for (const char* format : {"png", "jpeg", "jpeg-turned", "webp", "webp-lossy"}) {
         SCOPED_TRACE(format);
         RainSettings settings;
         ASSERT_EQ(readRainSetting(settings, RainSetting::Picture,
@@ -260,13 +260,15 @@ TEST_F(RainLookTest, PictureThatCannotBeShownGivesALineAndTheEmbeddedPicture) {
     crc = ~crc;
     for (int i = 0; i < 4; ++i) tooLarge[29 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
     const std::string text = "a picture, it says";
+    const std::string unreadable = std::string("not a ") + pictureFormatsRead + " picture that can be read";
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
         const char* said;
     } cases[] = {
-        {"text.png", std::vector<uint8_t>(text.begin(), text.end()), "not a PNG or JPEG picture that can be read"},
-        {"damaged.png", damaged, "not a PNG or JPEG picture that can be read"},
+        {"text.png", std::vector<uint8_t>(text.begin(), text.end()), unreadable.c_str()},
+        {"damaged.png", damaged, unreadable.c_str()},
+        {"animated.webp", discPictureFile("webp-animated"), unreadable.c_str()},
         {"large.png", tooLarge, "larger than 16384 pixels a side or 256 MB decoded"},
     };
     for (const Case& c : cases) {

@@ -11,9 +11,9 @@
 //
 // A dropped or chosen file is written into the program's file system under /own/ and handed
 // over by its path there: the program reads it whatever its name or type says (a dropped file
-// whose first bytes are a PNG's or a JPEG's is the picture, any other the module). A message or
-// glyphs that the site's fonts lack a character of load the whole fonts first. Every value
-// reaches the document as text only (textContent, an input's value), never as markup.
+// whose first bytes are a PNG's, a JPEG's or a WebP's is the picture, any other the module). A
+// message or glyphs that the site's fonts lack a character of load the whole fonts first. Every
+// value reaches the document as text only (textContent, an input's value), never as markup.
 'use strict';
 
 const delugeRainProgram = { program: 'deluge-rain', factory: 'createDelugeRain' };
@@ -241,10 +241,12 @@ async function delugeTakeFile(file, kind) {
     return;
   }
   if (!kind) {
-    const head = new Uint8Array(bytes, 0, Math.min(8, bytes.byteLength));
+    const head = new Uint8Array(bytes, 0, Math.min(12, bytes.byteLength));
     const png = [0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A].every((b, i) => head[i] === b);
     const jpeg = head[0] === 0xFF && head[1] === 0xD8 && head[2] === 0xFF;
-    kind = png || jpeg ? 'picture' : 'module';
+    const text = String.fromCharCode(...head);
+    const webp = text.startsWith('RIFF') && text.slice(8) === 'WEBP';
+    kind = png || jpeg || webp ? 'picture' : 'module';
   }
   delugeOwnFile(kind, { name: file.name, bytes });
 }

@@ -9,10 +9,17 @@
 #include <gdiplus.h>
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
+
+// The picture files that GdipCreateBitmapFromFile reads here, as a user is told them (Windows'
+// GDI+ reads no WebP).
+inline constexpr char pictureFormatsRead[] = "PNG or JPEG";
 #else
 #include <cstdint>
 
 #define WINGDIPAPI
+
+// The picture files that GdipCreateBitmapFromFile reads here, as a user is told them.
+inline constexpr char pictureFormatsRead[] = "PNG, JPEG or WebP";
 
 typedef float REAL;
 typedef DWORD ARGB;
@@ -243,9 +250,10 @@ GpStatus WINGDIPAPI GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL
 
 GpStatus WINGDIPAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format, BYTE* scan0,
                                               GpBitmap** bitmap);
-// Decodes a PNG or JPEG file, read from the stream's position to its end, into a straight ARGB
-// bitmap; the format is told by the file's bytes. A picture over 16384 pixels a side or 256 MiB
-// decoded, or a file over 64 MiB, is refused with ValueOverflow (Windows' GDI+ has no such limit).
+// Decodes a PNG, JPEG or WebP file (a still WebP, not an animation), read from the stream's
+// position to its end, into a straight ARGB bitmap; the format is told by the file's bytes. A
+// picture over 16384 pixels a side or 256 MiB decoded, or a file over 64 MiB, is refused with
+// ValueOverflow (Windows' GDI+ has no such limit, and reads no WebP).
 GpStatus WINGDIPAPI GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap);
 // The same for the named file (a folder or an unreadable file gives no bitmap).
 GpStatus WINGDIPAPI GdipCreateBitmapFromFile(const WCHAR* filename, GpBitmap** bitmap);

@@ -1,5 +1,6 @@
 // Bitmaps decoded from picture files, read through a stream or from a file. The format is told by
-// the file's first bytes, never by its name: PNG (gdiplus_png.cpp) and JPEG (gdiplus_jpeg.cpp).
+// the file's first bytes, never by its name: PNG (gdiplus_png.cpp), JPEG (gdiplus_jpeg.cpp) and
+// WebP (gdiplus_webp.cpp).
 // Anything else gives a null bitmap and a failure: ValueOverflow for a file or a picture too large
 // to be taken (the one failure a caller can tell from a damaged file), another status otherwise.
 #include <sys/stat.h>
@@ -23,6 +24,10 @@ constexpr uint64_t maxDecodedBytes = uint64_t(256) << 20;
 constexpr uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 // Start of image, then the first marker of any JPEG file.
 constexpr uint8_t jpegSignature[3] = {0xFF, 0xD8, 0xFF};
+// A RIFF container (its four bytes of length between) holding WebP.
+constexpr uint8_t riffSignature[4] = {'R', 'I', 'F', 'F'};
+constexpr uint8_t webpForm[4] = {'W', 'E', 'B', 'P'};
+constexpr size_t webpFormAt = 8;
 
 template <size_t N> bool startsWith(const std::vector<uint8_t>& file, const uint8_t (&signature)[N]) {
     return file.size() >= N && std::memcmp(file.data(), signature, N) == 0;
@@ -31,6 +36,9 @@ template <size_t N> bool startsWith(const std::vector<uint8_t>& file, const uint
 GpStatus decodePicture(const std::vector<uint8_t>& file, GpBitmap** bitmap) {
     if (startsWith(file, pngSignature)) return decodePng(file.data(), file.size(), bitmap);
     if (startsWith(file, jpegSignature)) return decodeJpeg(file.data(), file.size(), bitmap);
+    if (startsWith(file, riffSignature) && file.size() >= webpFormAt + sizeof webpForm &&
+        std::memcmp(file.data() + webpFormAt, webpForm, sizeof webpForm) == 0)
+        return decodeWebp(file.data(), file.size(), bitmap);
     return UnknownImageFormat;
 }
 

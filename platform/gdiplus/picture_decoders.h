@@ -18,3 +18,4 @@ Image* newPictureBitmap(uint32_t width, uint32_t height, GpBitmap** bitmap);
 
 GpStatus decodePng(const uint8_t* file, size_t size, GpBitmap** bitmap);
 GpStatus decodeJpeg(const uint8_t* file, size_t size, GpBitmap** bitmap);
+GpStatus decodeWebp(const uint8_t* file, size_t size, GpBitmap** bitmap);

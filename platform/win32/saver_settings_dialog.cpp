@@ -2,6 +2,7 @@
 // texts go through the W calls in UTF-16, so that a message or glyphs in any script survive.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <commdlg.h>
 
 #include <cstdio>
@@ -177,6 +178,9 @@ bool showSaverSettingsDialog(HWND owner, SaverDialogFields* fields, const SaverD
     SaverDialogFields chosen = *fields;
     DialogState state{&chosen, &rules};
     if (owner && !IsWindow(owner)) owner = nullptr;
+    // The program's manifest asks for the version 6 controls, which Windows XP shows only once
+    // the common controls library is loaded.
+    InitCommonControls();
     INT_PTR answer = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(SAVER_SETTINGS_DIALOG), owner,
                                      dialogProcedure, reinterpret_cast<LPARAM>(&state));
     if (answer != IDOK) return false;

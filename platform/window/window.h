@@ -60,6 +60,12 @@ bool windowAttach(uint64_t id);
 // Win32 back-end only.
 bool windowCoverScreens();
 
+// The dots per inch of the primary display as this process sees it: its own where the system
+// tells each display's (Windows 8.1 on), the system's otherwise; 96 where nothing says. A
+// process that has not declared itself aware of DPI is told 96 by Windows whatever the display.
+// Win32 back-end only.
+int32_t windowDotsPerInch();
+
 // The open window's client area as it is now, following resizes by the user or by the window's
 // owner (a minimised window keeps the size it had); 0 × 0 when no window is open.
 void windowClientSize(int32_t* width, int32_t* height);

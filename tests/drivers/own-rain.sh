@@ -28,12 +28,17 @@ frames() {
 # The sha256 of a frame file, its first 16 digits.
 frame_hash() { sha256sum "$1" | cut -c1-16; }
 
-# The test's pictures and files, made here: the disc as PNG and JPEG (make-disc-picture), a PNG
-# cut in half, a PNG whose header says 20000 x 20000 (its checksum made right), a text.
+# The test's pictures and files, made here: the disc as PNG, JPEG, WebP, lossy WebP and animated
+# WebP (make-disc-picture), a PNG and a WebP cut in half, a PNG whose header says 20000 x 20000
+# (its checksum made right), a text.
 make_files() {
-  "$test_tools/make-disc-picture" "$work/disc.png" && "$test_tools/make-disc-picture" "$work/disc.jpg" ||
-    fail "cannot make the disc pictures"
+  local file format
+  for file in disc.png disc.jpg disc.webp "disc-lossy.webp webp-lossy" "animated.webp webp-animated"; do
+    read -r file format <<<"$file"
+    "$test_tools/make-disc-picture" "$work/$file" $format || fail "cannot make $file"
+  done
   head -c "$(($(stat -c %s "$work/disc.png") / 2))" "$work/disc.png" >"$work/damaged.png"
+  head -c "$(($(stat -c %s "$work/disc-lossy.webp") / 2))" "$work/disc-lossy.webp" >"$work/damaged.webp"
   /usr/bin/python3 - "$work/disc.png" "$work/large.png" <<'EOF' || fail "cannot make large.png"
 import struct, sys, zlib
 data = bytearray(open(sys.argv[1], 'rb').read())
@@ -49,7 +54,8 @@ EOF
 # --- the cases --------------------------------------------------------------------------------
 
 # Each setting's frames are the same bytes as recorded here (the 800 x 500 window; frame 600 is
-# after the reveal began, at 502): the disc as PNG and as JPEG, a message, the glyphs "01", a
+# after the reveal began, at 502): the disc as PNG, JPEG and lossless WebP (the same pixels, so
+# the same frames) and as lossy WebP, a message, the glyphs "01", a
 # colour. With every setting at its default the door's run draws the demo's frames.
 case_frames() {
   local name expected hash options
@@ -69,6 +75,8 @@ case_frames() {
   done <<EOF
 picture-png cd5bddd0c0d56035 --picture $work/disc.png
 picture-jpeg cd5bddd0c0d56035 --picture $work/disc.jpg
+picture-webp cd5bddd0c0d56035 --picture $work/disc.webp
+picture-lossy-webp 45ac66bd64240ac0 --picture $work/disc-lossy.webp
 message 7f6bd8596554eb3b --message DELUGE
 glyphs 5644fec64e3f2c6b --glyphs 01
 color 9c894a3943c2f79d --color FF8040
@@ -83,10 +91,12 @@ case_bad_settings() {
   cp "$work/disc.png" "$work/unreadable.png" && chmod 000 "$work/unreadable.png" || fail "cannot make unreadable.png"
   local long
   printf -v long 'x%.0s' {1..300}
+  local unreadable='not a PNG, JPEG or WebP picture that can be read (damaged, unreadable, animated or of another kind)'
   while IFS='|' read -r option value said; do
     value=${value//@work@/$work}
     value=${value//@long@/$long}
     said=${said//@work@/$work}
+    said=${said//@unread@/$unreadable}
     "${honour_modes[@]}" "$tool" --out "$work" --frames 40 --every 40 "$option" "$value" >/dev/null \
       2>"$work/frames.err" || fail "$option $value ended with status $?"
     grep -qxF "deluge-frames: $said" "$work/frames.err" ||
@@ -94,10 +104,12 @@ case_bad_settings() {
     [ "$(grep -vc '^CRITICAL: ' "$work/frames.err")" -eq 1 ] || fail "$option $value said more: $(cat "$work/frames.err")"
     judge_frame "$work/frame-00040.png" native 1 800x500 shown
   done <<'EOF'
---picture|@work@/text.png|picture: not a PNG or JPEG picture that can be read (damaged, unreadable or of another kind); the embedded picture: @work@/text.png
---picture|@work@/damaged.png|picture: not a PNG or JPEG picture that can be read (damaged, unreadable or of another kind); the embedded picture: @work@/damaged.png
+--picture|@work@/text.png|picture: @unread@; the embedded picture: @work@/text.png
+--picture|@work@/damaged.png|picture: @unread@; the embedded picture: @work@/damaged.png
+--picture|@work@/damaged.webp|picture: @unread@; the embedded picture: @work@/damaged.webp
+--picture|@work@/animated.webp|picture: @unread@; the embedded picture: @work@/animated.webp
 --picture|@work@/large.png|picture: larger than 16384 pixels a side or 256 MB decoded; the embedded picture: @work@/large.png
---picture|@work@/unreadable.png|picture: not a PNG or JPEG picture that can be read (damaged, unreadable or of another kind); the embedded picture: @work@/unreadable.png
+--picture|@work@/unreadable.png|picture: @unread@; the embedded picture: @work@/unreadable.png
 --picture|@work@/folder.png|picture: a folder, not a file: @work@/folder.png
 --picture|@work@/missing.png|picture: no such file: @work@/missing.png
 --module|@work@/text.mod|module: cannot be read, or not a module the sound library plays; kv-deluge.it plays instead: @work@/text.mod

@@ -49,15 +49,16 @@ render_linux() {
 
 # The zip's deluge.exe, deluge.scr and fmod.dll import only DLLs that every Windows has; fmod.dll
 # exports exactly the seven decorated entry points; the screensaver is a 32-bit Windows GUI
-# program whose string 1 is the name Windows lists, with the icon and version resource and its
-# settings dialog.
+# program whose string 1 is the name Windows lists, with the icon and version resource, its
+# settings dialog and its manifest (aware of each monitor's DPI, the version 6 common controls);
+# deluge.exe has no manifest.
 case_binaries() {
   local file imports exports expected header resources
   need_wine
   unpack_dist
   for file in deluge.exe deluge.scr fmod.dll; do
     imports=$(i686-w64-mingw32-objdump -p "$dist_dir/$file" | awk '/DLL Name:/ {print tolower($3)}' |
-      grep -v -x -E 'kernel32\.dll|user32\.dll|gdi32\.dll|gdiplus\.dll|ole32\.dll|msvcrt\.dll|winmm\.dll|advapi32\.dll|comdlg32\.dll')
+      grep -v -x -E 'kernel32\.dll|user32\.dll|gdi32\.dll|gdiplus\.dll|ole32\.dll|msvcrt\.dll|winmm\.dll|advapi32\.dll|comdlg32\.dll|comctl32\.dll')
     [ -z "$imports" ] || fail "$file needs DLLs that Windows does not have: $(echo $imports)"
   done
   header=$(i686-w64-mingw32-objdump -p "$dist_dir/deluge.scr")
@@ -69,13 +70,17 @@ case_binaries() {
   grep -q 'RT_GROUP_ICON' <<<"$resources" && grep -q 'VALUE "OriginalFilename", "deluge.scr"' <<<"$resources" ||
     fail "deluge.scr lacks its icon or its version resource"
   grep -q 'CAPTION "The DELUGE settings"' <<<"$resources" || fail "deluge.scr lacks its settings dialog"
+  grep -q '^1 24 ' <<<"$resources" && grep -q '>PerMonitorV2, PerMonitor</dpiAwareness>' <<<"$resources" &&
+    grep -q 'name=""Microsoft.Windows.Common-Controls"" version=""6.0.0.0""' <<<"$resources" ||
+    fail "deluge.scr lacks its manifest, or it declares no awareness of each monitor's DPI or no common controls 6"
+  ! i686-w64-mingw32-windres -i "$dist_dir/deluge.exe" -O rc 2>&1 | grep -q '^1 24 ' || fail "deluge.exe has a manifest"
   exports=$(i686-w64-mingw32-objdump -p "$dist_dir/fmod.dll" |
     awk '/\[Ordinal\/Name Pointer\] Table/ {on = 1; next} on && NF == 0 {on = 0} on {print $NF}' | sort)
   expected=$(printf '%s\n' _FMUSIC_FreeSong@4 _FMUSIC_LoadSong@4 _FMUSIC_PlaySong@4 _FMUSIC_SetLooping@8 \
     _FMUSIC_SetMasterVolume@8 _FSOUND_Close@0 _FSOUND_Init@12 | sort)
   [ "$exports" = "$expected" ] || fail "fmod.dll exports $(echo $exports), expected $(echo $expected)"
   log "system DLLs only; fmod.dll exports the seven entry points and nothing else; deluge.scr a GUI program" \
-    "named \"The DELUGE\" with its icon, version and dialog"
+    "named \"The DELUGE\" with its icon, version, dialog and manifest; deluge.exe without one"
 }
 
 # The Windows build computes the same random values and streams as the Linux one (rain-trace of

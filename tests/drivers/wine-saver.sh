@@ -41,6 +41,18 @@ saver_texts() {
   wine regedit /s "$(winepath -w "$work/texts.reg")" >>"$work/reg.log" 2>&1 || fail "regedit could not import the values"
 }
 
+# The display's dots per inch as Wine reads them (LogPixels, where winecfg writes it and where
+# the desktop's settings keep it) for every program started after; 96 again on the way out, so
+# that the other cases, which share the prefix, see the usual display.
+display_dpi() {
+  local key
+  for key in 'HKCU\Control Panel\Desktop' 'HKCC\Software\Fonts'; do
+    wine reg add "$key" /v LogPixels /t REG_DWORD /d "$1" /f >>"$work/reg.log" 2>&1 ||
+      fail "cannot set LogPixels under $key"
+    at_exit "wine reg add '$key' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1"
+  done
+}
+
 # The screensaver's text values as the registry holds them, NAME=VALUE a line, sorted (regedit's
 # export, in UTF-16, read back as UTF-8).
 stored_texts() {
@@ -130,6 +142,36 @@ case_scr_key() {
   [ "$(xwininfo -root -tree | grep -c '"The DELUGE":')" -eq 1 ] || fail "the second /s opened a window"
   end_by_key "$main_window" 10
   log "a second /s ended after $took ms with status 0; a key ended the first"
+}
+
+# On a display of 144 DPI with no scale stored, /s covers the screen at its real 1152 x 864 pixels
+# (a size that 3 divides) with the rain at scale 3, the scale that DPI gives, its glyphs drawn as
+# at 96 DPI. The settings dialog is drawn for that DPI, half as large again as at 96 (about 400
+# pixels wide there), shows 3, and OK stores it.
+case_scr_dpi() {
+  local width stored
+  need_wine
+  display_dpi 144
+  start_xvfb 1152x864x24
+  saver_values
+  start_scr "$scr" /s
+  wait_key_window "The DELUGE" 20
+  main_window=$found_window
+  wait_geometry "$main_window" 1152x864+0+0
+  sleep 2
+  check_wine_window "$main_window" "$out_dir/scr-dpi144-screens.png" 3 1152x864 hidden
+  end_by_key "$main_window" 10
+  start_scr "$scr" /c
+  wait_key_window "The DELUGE settings" 20
+  wine_screenshot "$found_window" "$out_dir/scr-dpi144-dialog.png"
+  width=$(xwininfo -id "$found_window" | awk '/^ *Width:/ {print $2}')
+  [ "${width:-0}" -ge 560 ] || fail "the dialog is ${width:-no} pixels wide at 144 DPI"
+  send_key "$found_window" Return
+  expect_clean_exit 10 "OK"
+  stored=$(wine reg query "$scr_key" /v Scale 2>>"$work/reg.log" | tr -d '\r' | awk '$1 == "Scale" {print $3}')
+  [ "$stored" = 0x3 ] || fail "OK stored the scale ${stored:-nowhere}, not 3"
+  log "144 DPI: /s over 1152x864 at scale 3 ($out_dir/scr-dpi144-screens.png); the dialog $width pixels wide" \
+    "($out_dir/scr-dpi144-dialog.png), OK stored scale 3"
 }
 
 # A mouse button ends /s with status 0.

@@ -2,6 +2,7 @@
 
 #include "tools/jpeg_writer.h"
 #include "tools/png_writer.h"
+#include "tools/webp_writer.h"
 
 namespace {
 
@@ -37,5 +38,14 @@ std::vector<uint8_t> discPictureFile(const std::string& format) {
     }
     std::vector<RgbaPixel> pixels(size_t(D::width) * D::height);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = {rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2], 0xFF};
-    return format == "png" ? encodePng(pixels, D::width, D::height) : std::vector<uint8_t>{};
+    if (format == "png") return encodePng(pixels, D::width, D::height);
+    if (format == "webp" || format == "webp-lossy") return encodeWebp(pixels, D::width, D::height, format == "webp");
+    if (format == "webp-animated") {
+        // The disc, then the disc with its bar cut away.
+        std::vector<RgbaPixel> second = pixels;
+        for (uint32_t y = 0; y < D::height; ++y)
+            for (uint32_t x = 0; x < D::barWidth; ++x) second[size_t(y) * D::width + x] = {0, 0, 0, 0xFF};
+        return encodeAnimatedWebp({pixels, second}, D::width, D::height);
+    }
+    return {};
 }

@@ -16,7 +16,8 @@ struct DiscPicture {
     static constexpr double layerCentreX = 400, layerCentreY = 250, layerRadius = 150;
 };
 
-// The picture as a PNG file ("png"), a JPEG file ("jpeg"), or a JPEG file stored turned a quarter
-// to the left whose EXIF orientation (6) says to turn it right ("jpeg-turned"); opaque. Empty when
-// it cannot be made.
+// The picture as a PNG file ("png"), a JPEG file ("jpeg"), a JPEG file stored turned a quarter to
+// the left whose EXIF orientation (6) says to turn it right ("jpeg-turned"), a lossless or lossy
+// WebP file ("webp", "webp-lossy"), or an animated WebP file of two frames, the second without the
+// bar ("webp-animated"); opaque. Empty when it cannot be made.
 std::vector<uint8_t> discPictureFile(const std::string& format);

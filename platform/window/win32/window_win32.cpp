@@ -10,8 +10,10 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/window/window_common.h"
 
@@ -41,7 +43,9 @@ struct Win32Window {
     HWND parent = nullptr;  // the preview's
     HANDLE thread = nullptr;
     HANDLE opened = nullptr;                    // set by the window thread once the window exists, or could not
-    int32_t clientWidth = 0, clientHeight = 0;  // the client area when last seen, for a minimised window
+    // The client area as the window thread last saw it (a minimised window keeps the size it had),
+    // in the display's pixels whatever the DPI awareness of the thread that asks.
+    std::atomic<int32_t> clientWidth{0}, clientHeight{0};
     // What the window thread creates.
     DWORD style = 0, exStyle = 0;
     RECT frame{};  // the whole window, in screen coordinates
@@ -113,6 +117,13 @@ void checkParent(HWND window) {
     }
 }
 
+void recordClientSize(HWND window) {
+    RECT client{};
+    if (!GetClientRect(window, &client)) return;
+    state().clientWidth = client.right - client.left;
+    state().clientHeight = client.bottom - client.top;
+}
+
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_MOUSEMOVE:
@@ -162,6 +173,9 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
             SetThreadPriority(GetCurrentThread(),
                               LOWORD(wParam) != WA_INACTIVE ? THREAD_PRIORITY_ABOVE_NORMAL : THREAD_PRIORITY_NORMAL);
         break;
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED) recordClientSize(window);
+        break;
     case WM_ERASEBKGND: return 1;  // WM_PAINT covers the whole update region
     case WM_PAINT: {
         // The frames are the caller's; until the next one the window shows black.
@@ -203,6 +217,7 @@ DWORD WINAPI windowThread(LPVOID) {
     const RECT& f = s.frame;
     s.window = CreateWindowExA(s.exStyle, windowClassName, "", s.style, f.left, f.top, f.right - f.left,
                                f.bottom - f.top, s.parent, nullptr, instance, nullptr);
+    if (s.window) recordClientSize(s.window);
     if (s.window && s.kind == WindowKind::Preview) {
         SetTimer(s.window, parentCheckTimer, parentCheckInterval, nullptr);
     } else if (s.window) {
@@ -276,6 +291,21 @@ void startWindowThread() {
     if (!s.window) endWithoutWindow("CreateWindowEx failed");
 }
 
+// A screensaver's window is aware of DPI (its program's manifest says so), so that it covers the
+// display's real pixels; the rain's fonts are sized in points for 96 DPI, so the thread that draws
+// it, this one, is told 96 from here on (Windows 10 1607 on; SetThreadDpiAwarenessContext is
+// looked up, as older Windows has none, and is then unaware of DPI as a whole).
+void drawAtStandardDpi() {
+    using SetContext = HANDLE(WINAPI*)(HANDLE);
+    const auto unaware = reinterpret_cast<HANDLE>(intptr_t(-1));  // DPI_AWARENESS_CONTEXT_UNAWARE
+    HMODULE user = GetModuleHandleA("user32.dll");
+    FARPROC found = user ? GetProcAddress(user, "SetThreadDpiAwarenessContext") : nullptr;
+    SetContext setContext = nullptr;
+    static_assert(sizeof setContext == sizeof found);
+    std::memcpy(&setContext, &found, sizeof found);
+    if (setContext) setContext(unaware);
+}
+
 // A screensaver's process serves a user who is away, or another program's window: a box of the
 // system's (a sound library that is no library) would wait where nobody answers it.
 void showNoSystemBoxes() { SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX); }
@@ -343,7 +373,31 @@ bool windowCoverScreens() {
     s.frame = RECT{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     s.pointerSeen = GetCursorPos(&s.pointerOrigin) != 0;
     startWindowThread();
+    drawAtStandardDpi();
     return true;
+}
+
+int32_t windowDotsPerInch() {
+    // GetDpiForMonitor is looked up, not linked: Windows before 8.1 has no shcore.dll.
+    using DpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    constexpr int effectiveDpi = 0;  // MDT_EFFECTIVE_DPI: the display's scaling as the user set it
+    UINT x = 0, y = 0;
+    if (HMODULE shcore = LoadLibraryA("shcore.dll")) {
+        FARPROC found = GetProcAddress(shcore, "GetDpiForMonitor");
+        DpiForMonitor dpiForMonitor = nullptr;
+        static_assert(sizeof dpiForMonitor == sizeof found);
+        std::memcpy(&dpiForMonitor, &found, sizeof found);
+        HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+        if (!dpiForMonitor || dpiForMonitor(primary, effectiveDpi, &x, &y) != S_OK) y = 0;
+        FreeLibrary(shcore);
+    }
+    if (y == 0) {
+        HDC screen = GetDC(nullptr);
+        int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+        if (screen) ReleaseDC(nullptr, screen);
+        y = dpi > 0 ? UINT(dpi) : 0;
+    }
+    return y > 0 && y < 10000 ? int32_t(y) : 96;
 }
 
 bool windowAttach(uint64_t id) {
@@ -360,6 +414,7 @@ bool windowAttach(uint64_t id) {
     s.exStyle = 0;
     s.frame = RECT{0, 0, area.right, area.bottom};
     startWindowThread();
+    drawAtStandardDpi();
     return true;
 }
 
@@ -367,17 +422,10 @@ void windowSetTitle(const char* title) {
     if (state().window) SetWindowTextA(state().window, title ? title : "");
 }
 
-// A minimised window has no client area; it keeps the size it had.
 void windowClientSize(int32_t* width, int32_t* height) {
-    Win32Window& s = state();
-    RECT client{};
-    if (!s.window) s.clientWidth = s.clientHeight = 0;
-    else if (!IsIconic(s.window) && GetClientRect(s.window, &client)) {
-        s.clientWidth = client.right - client.left;
-        s.clientHeight = client.bottom - client.top;
-    }
-    if (width) *width = s.clientWidth;
-    if (height) *height = s.clientHeight;
+    const Win32Window& s = state();
+    if (width) *width = s.window ? s.clientWidth.load() : 0;
+    if (height) *height = s.window ? s.clientHeight.load() : 0;
 }
 
 HWND windowNativeHandle() { return state().window; }
