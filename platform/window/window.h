@@ -92,6 +92,9 @@ bool windowTakeSettings(std::string& text);
 // Seconds from system start: the performance counter over its frequency.
 double windowTimer();
 
+// The local time of day in whole minutes since midnight, 0 to 1439.
+int32_t windowLocalMinute();
+
 // Sleeps the calling thread; the window stays responsive meanwhile.
 void windowSleep(int32_t milliseconds);
 

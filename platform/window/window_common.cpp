@@ -74,6 +74,12 @@ double performanceTimer() {
     return GetTickCount() * 0.001;
 }
 
+int32_t systemLocalMinute() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return int32_t(now.wHour) * 60 + now.wMinute;
+}
+
 void windowFormatNumber(char* out, size_t size, double value, const char* mask) {
     if (!out || size == 0) return;
     int places = 0;

@@ -29,6 +29,9 @@ inline WindowKey extendedKey(char code) { return WindowKey{{char(0xFF), code, 0}
 // Seconds from system start by the performance counter, or by the tick count without one.
 double performanceTimer();
 
+// The system's local time of day in whole minutes since midnight.
+int32_t systemLocalMinute();
+
 #if !defined(_WIN32)
 // Makes SIGINT and SIGTERM put the close key into the keyboard buffer (at the next poll) instead
 // of ending the process, so that the run ends through its shutdown and the display is restored.
