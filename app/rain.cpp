@@ -75,6 +75,7 @@ void buildRain(Rain& rain, HWND window) {
     createRenderSurfaces(rain.surfaces, window);
     createGlyphResources(rain.atlas, atlasColorsOf(look));
     createFpsLabel(rain.label, rain.surfaces.FrameLayer.dc);
+    windowSetSeeThrough(look.background.backdrop == RainBackdrop::Transparent);
     rain.clockMinute = -1;
     if (look.clock) showClock(rain);
     else if (!look.message.empty()) writeMessageLayer(rain.surfaces, look.message.data());

@@ -10,6 +10,7 @@
 #include "app/rain_session.h"
 #include "platform/objects/object_table.h"
 #include "platform/window/window.h"
+#include "platform/window/window_common.h"
 #include "platform/window/offscreen/window_offscreen.h"
 #include "tests/support/disc_picture.h"
 
@@ -283,7 +284,9 @@ TEST_F(RainLookTest, PalettesLieAcrossTheWidthAndTheRainbowDrifts) {
 }
 
 // Behind the rain, in place of the hatch: one colour, or black; natively a transparent
-// background is black as well. Where neither trails nor heads are, the frame is that colour.
+// background is black as well, the window told to let what is behind it show through the black
+// (which only a web page's canvas can). Where neither trails nor heads are, the frame is that
+// colour.
 TEST_F(RainLookTest, BackgroundIsTheChosenColour) {
     struct Case {
         RainBackground background;
@@ -304,6 +307,7 @@ TEST_F(RainLookTest, BackgroundIsTheChosenColour) {
         EXPECT_GT(dark, layerWidth * layerHeight / 3);
         EXPECT_GT(shown, dark * 9 / 10);
         EXPECT_EQ(hatchPixels(frame(), 0, layerWidth, defaultRainColor), 0);
+        EXPECT_EQ(windowSeeThrough(), c.background.backdrop == RainBackdrop::Transparent);
         close();
         framesDrawn = 0;
     }

@@ -37,7 +37,13 @@ volatile std::sig_atomic_t signalCaught = 0;
 std::string handedSettings;
 bool settingsHanded = false;
 
+bool seeThroughFrames = false;
+
 }  // namespace
+
+void windowSetSeeThrough(bool seeThrough) { seeThroughFrames = seeThrough; }
+
+bool windowSeeThrough() { return seeThroughFrames; }
 
 void handWindowSettings(const char* text) {
     handedSettings = text ? text : "";

@@ -26,6 +26,9 @@ void handWindowSettings(const char* text);
 inline WindowKey characterKey(char c) { return WindowKey{{c, 0, 0}, 1}; }
 inline WindowKey extendedKey(char code) { return WindowKey{{char(0xFF), code, 0}, 2}; }
 
+// What windowSetSeeThrough last set, for a back-end whose window can show what lies behind it.
+bool windowSeeThrough();
+
 // Seconds from system start by the performance counter, or by the tick count without one.
 double performanceTimer();
 
