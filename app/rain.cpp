@@ -88,6 +88,7 @@ void buildRain(Rain& rain, HWND window) {
     clearTrailLayer(rain.surfaces);
     buildGlyphAtlas(rain.atlas, look.glyphs);
     initFrameCounter(rain.composition);
+    createStripedHatch(rain.composition, rain.atlas, rain.surfaces.RenderSize);
     rain.composition.fadeShare = trailFadeFor(look.trail).share;
     rain.composition.framesPerInk = look.palette.rainbow ? rainbowFramesPerStripe : 0;
 }
@@ -114,6 +115,7 @@ void releaseRain(Rain& rain) {
     releaseLayer(surfaces.FrameLayer);
     releaseLayer(surfaces.PictureLayer);
     releaseWindowDc(surfaces);
+    releaseStripedHatch(rain.composition);
     releaseGlyphAtlas(rain.atlas);
 }
 

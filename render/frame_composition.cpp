@@ -29,27 +29,55 @@ TrailFade trailFadeFor(float trail) {
 
 namespace {
 
-// What lies behind the rain: the backdrop, or the hatch in each stripe's ink.
-void fillBackground(const GlyphAtlas& atlas, const RainStreams& streams, const RenderSurfaces& surfaces) {
+// The hatch of every ink in its stripe of columns, turned by `shift`, drawn anew into the
+// striped hatch's bitmap.
+void drawStripedHatch(FrameComposition& composition, const GlyphAtlas& atlas, LayerSize size, uint16_t shift) {
+    GdipGraphicsClear(composition.stripedHatchGraphics, 0);
+    const size_t inks = atlas.inks.size();
+    for (size_t stripe = 0; stripe < inks; ++stripe) {
+        const int32_t left = int32_t(size.width * stripe / inks), right = int32_t(size.width * (stripe + 1) / inks);
+        GdipFillRectangle(composition.stripedHatchGraphics, atlas.inks[(stripe + shift) % inks].hatchBrush,
+                          REAL(left), 0.0f, REAL(right - left), size.height);
+    }
+    composition.stripedHatchShift = shift;
+}
+
+// What lies behind the rain: the backdrop, the hatch of the one ink, or the striped hatch.
+void fillBackground(FrameComposition& composition, const GlyphAtlas& atlas, const RainStreams& streams,
+                    const RenderSurfaces& surfaces) {
     const LayerSize size = surfaces.RenderSize;
     GpGraphics* frame = surfaces.FrameLayer.graphics;
     if (atlas.backdropBrush) {
         GdipFillRectangle(frame, atlas.backdropBrush, 0.0f, 0.0f, size.width, size.height);
-        return;
-    }
-    const size_t inks = atlas.inks.size();
-    if (inks == 1) {
+    } else if (composition.stripedHatch) {
+        if (composition.stripedHatchShift != streams.inkShift)
+            drawStripedHatch(composition, atlas, size, streams.inkShift);
+        GdipDrawImageRect(frame, composition.stripedHatch, 0.0f, 0.0f, size.width, size.height);
+    } else if (!atlas.inks.empty()) {
         GdipFillRectangle(frame, atlas.inks[0].hatchBrush, 0.0f, 0.0f, size.width, size.height);
-        return;
-    }
-    for (size_t stripe = 0; stripe < inks; ++stripe) {
-        const int32_t left = int32_t(size.width * stripe / inks), right = int32_t(size.width * (stripe + 1) / inks);
-        GdipFillRectangle(frame, atlas.inks[(stripe + streams.inkShift) % inks].hatchBrush, REAL(left), 0.0f,
-                          REAL(right - left), size.height);
     }
 }
 
 }  // namespace
+
+void createStripedHatch(FrameComposition& composition, const GlyphAtlas& atlas, LayerSize size) {
+    if (atlas.inks.size() < 2 || atlas.backdropBrush) return;
+    GdipCreateBitmapFromScan0(size.width, size.height, 0, PixelFormat32bppPARGB, nullptr, &composition.stripedHatch);
+    if (!composition.stripedHatch ||
+        GdipGetImageGraphicsContext(composition.stripedHatch, &composition.stripedHatchGraphics) != Ok) {
+        releaseStripedHatch(composition);
+        return;
+    }
+    GdipSetPixelOffsetMode(composition.stripedHatchGraphics, PixelOffsetModeHalf);
+    drawStripedHatch(composition, atlas, size, 0);
+}
+
+void releaseStripedHatch(FrameComposition& composition) {
+    if (composition.stripedHatchGraphics) GdipDeleteGraphics(composition.stripedHatchGraphics);
+    if (composition.stripedHatch) GdipDisposeImage(composition.stripedHatch);
+    composition.stripedHatchGraphics = nullptr;
+    composition.stripedHatch = nullptr;
+}
 
 void composeFrame(FrameComposition& composition, RainStreams& streams, const GlyphAtlas& atlas,
                   const RenderSurfaces& surfaces) {
@@ -62,7 +90,7 @@ void composeFrame(FrameComposition& composition, RainStreams& streams, const Gly
         composition.framesDrifted = 0;
         streams.inkShift = uint16_t((streams.inkShift + 1) % std::max<size_t>(atlas.inks.size(), 1));
     }
-    fillBackground(atlas, streams, surfaces);
+    fillBackground(composition, atlas, streams, surfaces);
     composition.fadeOwed += composition.fadeShare;
     if (composition.fadeOwed >= 1) {
         composition.fadeOwed -= 1;

@@ -13,6 +13,12 @@ struct FrameComposition {
     double fadeOwed = 0;       // the fades owed so far, of which the frames draw the whole ones
     int32_t framesPerInk = 0;  // the frames after which the inks drift one stripe left; 0: they stay
     int32_t framesDrifted = 0;  // since they last drifted
+    // The hatch of several inks, each in its stripe, drawn into a bitmap of the layers' size when
+    // the inks are laid (and again when they drift) and drawn whole every frame: one draw costs a
+    // fraction of a fill for each stripe, narrow fills being slow row by row.
+    GpBitmap* stripedHatch = nullptr;
+    GpGraphics* stripedHatchGraphics = nullptr;
+    uint16_t stripedHatchShift = 0;  // the streams' inkShift it was drawn at
 };
 
 // How the trails fade to last `trail` times as long as the demo's (0.25 to 4): the brush's
@@ -25,6 +31,10 @@ struct TrailFade {
     double share;
 };
 TrailFade trailFadeFor(float trail);
+
+// The striped hatch for layers of `size`, when the atlas has several inks and no backdrop.
+void createStripedHatch(FrameComposition& composition, const GlyphAtlas& atlas, LayerSize size);
+void releaseStripedHatch(FrameComposition& composition);
 
 // TrailLayer starts opaque black.
 void clearTrailLayer(const RenderSurfaces& surfaces);
