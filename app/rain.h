@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/rain_settings.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/win32/win32.h"
 #include "render/fps_label.h"
@@ -17,11 +18,20 @@
 // What the rain looks like, as a door chose it (app/rain_session.h makes it from the settings);
 // at its defaults, the demo's own.
 struct RainLook {
-    std::vector<WCHAR> glyphs;          // the characters that rain, a UTF-16 unit each; empty: the katakana
-    uint32_t color = defaultRainColor;  // RRGGBB: green
-    std::vector<WCHAR> message;         // zero-terminated; written into PictureLayer when not empty
-    GpImage* picture = nullptr;         // filled into PictureLayer in place of the embedded picture; not owned
+    std::vector<WCHAR> glyphs;     // the characters that rain, a UTF-16 unit each; empty: the katakana
+    RainPalette palette{};         // green
+    std::vector<WCHAR> message;    // zero-terminated; written into PictureLayer when not empty
+    GpImage* picture = nullptr;    // filled into PictureLayer in place of the embedded picture; not owned
+    bool clock = false;            // the time, HH:MM, written into PictureLayer in place of both, each minute
+    float speed = 1;               // the streams fall this many times as fast
+    uint16_t streams = streamCount;
+    float trail = 1;               // the trails last this many times as long
+    RainBackground background{};   // the hatch
 };
+
+// How many frames the rainbow takes to drift by one of its paletteStripes hues: a turn of the
+// whole circle in about a minute at 30 frames a second.
+constexpr int32_t rainbowFramesPerStripe = 75;
 
 struct Rain {
     RenderSurfaces surfaces;       // RenderSize, WindowSize, the window's device context and the three layers
@@ -31,6 +41,8 @@ struct Rain {
     FrameComposition composition;  // frameCounter and pulseSign
     int32_t scale = 1;             // screen pixels per layer pixel, where the rain follows its window's size
     RainLook look;                 // what the doors may choose
+    int32_t clockMinute = -1;      // the minute of the day the clock shows in PictureLayer; −1: none
+    WCHAR clockText[6] = {};       // "HH:MM"
 };
 
 // The sizes the next build draws at: the window's client area and the layers.
@@ -45,7 +57,8 @@ LayerSize rainLayerSize(ScreenSize client, int32_t scale);
 // needs what the rain draws with may pass no window; it must not present then.
 void buildRain(Rain& rain, HWND window);
 
-// One frame: the composition, the label `text` over it (empty: none), and the present.
+// One frame: the clock renewed when the minute has changed, the composition, the label `text`
+// over it (empty: none), and the present.
 void drawRainFrame(Rain& rain, const char* text);
 
 // The rain released and built again in its window for a client area of `client`, at its scale.

@@ -1,16 +1,32 @@
 #include "app/rain_session.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "app/unicode_text.h"
 #include "picture/user_picture.h"
 #include "platform/gdiplus/gdiplus.h"
 
 namespace {
 
+// A number within its setting's range in the table; the default when it is not a number.
+float within(float value, RainSetting setting) {
+    const RainSettingRow& row = rainSettingRow(setting);
+    return std::isnan(value) ? std::strtof(row.defaultText, nullptr) : std::clamp(value, row.low, row.high);
+}
+
 // The look of the settings, without the picture, which needs GDI+. Glyphs and the message keep
-// only characters of one UTF-16 unit; the settings' check has left out any others.
+// only characters of one UTF-16 unit; the settings' check has left out any others. The speed,
+// the streams and the trail are held to their ranges here too, as the drawing relies on them.
 RainLook lookOf(const RainSettings& settings) {
     RainLook look;
-    look.color = settings.color.colors[0];
+    look.palette = settings.color;
+    look.clock = settings.clock;
+    look.speed = within(settings.speed, RainSetting::Speed);
+    look.streams = uint16_t(within(float(settings.streams), RainSetting::Streams));
+    look.trail = within(settings.trail, RainSetting::Trail);
+    look.background = settings.background;
     std::u32string characters;
     if (decodeUtf8(settings.glyphs, characters))
         for (char32_t c : characters)
@@ -21,7 +37,7 @@ RainLook lookOf(const RainSettings& settings) {
 
 // The settings' picture, when no message takes its place; null (said) when it cannot be shown.
 GpImage* pictureOf(const RainSettings& settings) {
-    if (settings.picture.empty() || !settings.message.empty()) return nullptr;
+    if (settings.picture.empty() || !settings.message.empty() || settings.clock) return nullptr;
     std::u32string characters;
     decodeUtf8(settings.picture, characters);
     std::string problem;

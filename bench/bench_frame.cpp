@@ -196,7 +196,7 @@ void glyphAtlasBuild(benchmark::State& state) {
 void hatchFill(benchmark::State& state) {
     const RenderSurfaces& s = rain.surfaces;
     for (auto _ : state) {
-        GdipFillRectangle(s.FrameLayer.graphics, rain.atlas.hatchBrush, 0, 0, s.RenderSize.width, s.RenderSize.height);
+        GdipFillRectangle(s.FrameLayer.graphics, rain.atlas.inks[0].hatchBrush, 0, 0, s.RenderSize.width, s.RenderSize.height);
         GdiFlush();
     }
 }

@@ -99,8 +99,12 @@ void fillPictureLayer(RenderSurfaces& surfaces, GpImage* picture) {
 }
 
 void writeMessageLayer(RenderSurfaces& surfaces, const WCHAR* message) {
-    RenderLayer& layer = surfaces.PictureLayer;
-    createLayer(surfaces, layer);
+    createLayer(surfaces, surfaces.PictureLayer);
+    rewriteMessageLayer(surfaces, message);
+}
+
+void rewriteMessageLayer(RenderSurfaces& surfaces, const WCHAR* message) {
+    const RenderLayer& layer = surfaces.PictureLayer;
     const RectF whole{0, 0, REAL(surfaces.RenderSize.width), REAL(surfaces.RenderSize.height)};
     GpGraphics* graphics = nullptr;
     GpStringFormat* format = nullptr;
@@ -108,6 +112,7 @@ void writeMessageLayer(RenderSurfaces& surfaces, const WCHAR* message) {
     GpFont* font = nullptr;
     GpSolidFill* ink = nullptr;
     GdipCreateFromHDC(layer.dc, &graphics);
+    GdipGraphicsClear(graphics, 0);
     GdipSetTextRenderingHint(graphics, TextRenderingHintAntiAlias);
     GdipCreateStringFormat(0, 0, &format);
     GdipSetStringFormatAlign(format, StringAlignmentCenter);

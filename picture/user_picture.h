@@ -27,3 +27,7 @@ void fillPictureLayer(RenderSurfaces& surfaces, GpImage* picture);
 // Creates the surfaces' PictureLayer and writes `message` (zero-terminated UTF-16) into it on one
 // line, centred, in the glyphs' family and as large as fits the layer with a margin all round.
 void writeMessageLayer(RenderSurfaces& surfaces, const WCHAR* message);
+
+// Writes `message` over the whole of the PictureLayer already made, as writeMessageLayer writes
+// it: for a line that changes while the rain runs (the clock).
+void rewriteMessageLayer(RenderSurfaces& surfaces, const WCHAR* message);

@@ -11,9 +11,26 @@ GpFont* fontFor(const GlyphAtlas& atlas, GlyphVariant variant) {
     return variant == Trail ? atlas.largeGlyphFont : atlas.smallGlyphFont;
 }
 
-GpBrush* brushFor(const GlyphAtlas& atlas, GlyphVariant variant) {
-    if (variant == Trail) return atlas.trailBrush;
-    return variant == Head ? static_cast<GpBrush*>(atlas.headBrush) : atlas.highlightBrush;
+GpBrush* brushFor(const GlyphAtlas& atlas, const GlyphInk& ink, GlyphVariant variant) {
+    if (variant == Trail) return ink.trailBrush;
+    return variant == Head ? static_cast<GpBrush*>(ink.headBrush) : atlas.highlightBrush;
+}
+
+GlyphInk createInk(const GlyphAtlas& atlas, uint32_t color) {
+    const RainColors colors = rainColorsFor(color);
+    GlyphInk ink;
+    GdipCreateSolidFill(colors.head, &ink.headBrush);
+    GdipCreateLineBrushFromRectWithAngle(&atlas.gradientRect, colors.trailEdge, colors.trailCentre, 0.0f, FALSE,
+                                         WrapModeTileFlipX, &ink.trailBrush);
+    GdipSetLineSigmaBlend(ink.trailBrush, 0.5f, 1.0f);
+    GdipSetLineGammaCorrection(ink.trailBrush, TRUE);
+    GdipCreateHatchBrush(HatchStyle25Percent, colors.hatchForeground, hatchBackground, &ink.hatchBrush);
+    return ink;
+}
+
+size_t slotOf(const GlyphAtlas& atlas, uint16_t ink, uint16_t glyph, GlyphVariant variant) {
+    const size_t glyphs = size_t(atlas.highestGlyph) + 1;
+    return (size_t(variant == Highlight ? 0 : ink) * glyphs + glyph) * glyphVariantCount + variant;
 }
 
 }  // namespace
@@ -25,21 +42,18 @@ void initGlyphRectangles(GlyphAtlas& atlas) {
     atlas.gradientRect = RectF{0.0f, 0.0f, float(cellWidth), float(cellHeight)};
 }
 
-void createGlyphResources(GlyphAtlas& atlas, uint32_t rainColor) {
-    const RainColors colors = rainColorsFor(rainColor);
+void createGlyphResources(GlyphAtlas& atlas, const AtlasColors& colors) {
     GdipCreateStringFormat(0, 0, &atlas.glyphFormat);
     GdipCreateFontFamilyFromName(glyphFamilyName, nullptr, &atlas.glyphFamily);
     GdipCreateFont(atlas.glyphFamily, glyphFontSize, FontStyleBold, UnitPoint, &atlas.smallGlyphFont);
     GdipCreateFont(atlas.glyphFamily, float(cellWidth), FontStyleBold, UnitPoint, &atlas.largeGlyphFont);
     GdipSetStringFormatAlign(atlas.glyphFormat, StringAlignmentCenter);
     GdipSetStringFormatLineAlign(atlas.glyphFormat, StringAlignmentCenter);
-    GdipCreateSolidFill(fadeColor, &atlas.fadeBrush);
-    GdipCreateSolidFill(colors.head, &atlas.headBrush);
-    GdipCreateLineBrushFromRectWithAngle(&atlas.gradientRect, colors.trailEdge, colors.trailCentre, 0.0f, FALSE,
-                                         WrapModeTileFlipX, &atlas.trailBrush);
-    GdipSetLineSigmaBlend(atlas.trailBrush, 0.5f, 1.0f);
-    GdipSetLineGammaCorrection(atlas.trailBrush, TRUE);
-    GdipCreateHatchBrush(HatchStyle25Percent, colors.hatchForeground, hatchBackground, &atlas.hatchBrush);
+    GdipCreateSolidFill(colors.fade, &atlas.fadeBrush);
+    atlas.inks.clear();
+    for (uint32_t color : colors.inks) atlas.inks.push_back(createInk(atlas, color));
+    if (atlas.inks.empty()) atlas.inks.push_back(createInk(atlas, defaultRainColor));
+    if (!colors.hatch) GdipCreateSolidFill(colors.backdrop, &atlas.backdropBrush);
     GdipCreateSolidFill(highlightColor, &atlas.highlightBrush);
 }
 
@@ -48,26 +62,28 @@ void buildGlyphAtlas(GlyphAtlas& atlas, const std::vector<WCHAR>& glyphs) {
     atlas.highestGlyph = uint16_t(count - 1);
     atlas.glyphText.assign(count * 2, 0);
     for (size_t i = 0; i < count; ++i) atlas.glyphText[i * 2] = glyphs.empty() ? WCHAR(firstGlyph + i) : glyphs[i];
-    atlas.bitmaps.assign(count * glyphVariantCount, nullptr);
-    for (size_t i = 0; i < count; ++i) {
-        for (GlyphVariant variant : {Trail, Head, Highlight}) {
-            GpBitmap*& bitmap = atlas.bitmaps[i * glyphVariantCount + variant];
-            GdipCreateBitmapFromScan0(cellWidth, cellHeight, 0, PixelFormat32bppARGB, nullptr, &bitmap);
-            // A slot whose bitmap or context could not be made stays empty.
-            GpGraphics* graphics = nullptr;
-            if (!bitmap || GdipGetImageGraphicsContext(bitmap, &graphics) != Ok) continue;
-            GdipSetPixelOffsetMode(graphics, PixelOffsetModeHalf);
-            GdipSetTextRenderingHint(graphics, TextRenderingHintAntiAlias);
-            GdipSetSmoothingMode(graphics, SmoothingModeAntiAlias);
-            GdipDrawString(graphics, &atlas.glyphText[i * 2], -1, fontFor(atlas, variant), &atlas.layoutRect,
-                           atlas.glyphFormat, brushFor(atlas, variant));
-            GdipDeleteGraphics(graphics);
+    atlas.bitmaps.assign(std::max<size_t>(atlas.inks.size(), 1) * count * glyphVariantCount, nullptr);
+    for (uint16_t ink = 0; ink < atlas.inks.size(); ++ink)
+        for (size_t i = 0; i < count; ++i) {
+            for (GlyphVariant variant : {Trail, Head, Highlight}) {
+                if (variant == Highlight && ink > 0) continue;
+                GpBitmap*& bitmap = atlas.bitmaps[slotOf(atlas, ink, uint16_t(i), variant)];
+                GdipCreateBitmapFromScan0(cellWidth, cellHeight, 0, PixelFormat32bppARGB, nullptr, &bitmap);
+                // A slot whose bitmap or context could not be made stays empty.
+                GpGraphics* graphics = nullptr;
+                if (!bitmap || GdipGetImageGraphicsContext(bitmap, &graphics) != Ok) continue;
+                GdipSetPixelOffsetMode(graphics, PixelOffsetModeHalf);
+                GdipSetTextRenderingHint(graphics, TextRenderingHintAntiAlias);
+                GdipSetSmoothingMode(graphics, SmoothingModeAntiAlias);
+                GdipDrawString(graphics, &atlas.glyphText[i * 2], -1, fontFor(atlas, variant), &atlas.layoutRect,
+                               atlas.glyphFormat, brushFor(atlas, atlas.inks[ink], variant));
+                GdipDeleteGraphics(graphics);
+            }
         }
-    }
 }
 
-GpBitmap* glyphBitmap(const GlyphAtlas& atlas, uint16_t glyph, GlyphVariant variant) {
-    size_t slot = size_t(glyph) * glyphVariantCount + variant;
+GpBitmap* glyphBitmap(const GlyphAtlas& atlas, uint16_t glyph, GlyphVariant variant, uint16_t ink) {
+    size_t slot = slotOf(atlas, ink, glyph, variant);
     return slot < atlas.bitmaps.size() ? atlas.bitmaps[slot] : nullptr;
 }
 
@@ -75,17 +91,20 @@ void releaseGlyphAtlas(GlyphAtlas& atlas) {
     for (GpBitmap* bitmap : atlas.bitmaps)
         if (bitmap) GdipDisposeImage(bitmap);
     GdipDeleteBrush(atlas.fadeBrush);
-    GdipDeleteBrush(atlas.headBrush);
-    GdipDeleteBrush(atlas.trailBrush);
+    for (GlyphInk& ink : atlas.inks) {
+        GdipDeleteBrush(ink.headBrush);
+        GdipDeleteBrush(ink.trailBrush);
+        GdipDeleteBrush(ink.hatchBrush);
+    }
+    atlas.inks.clear();
     GdipDeleteBrush(atlas.highlightBrush);
-    GdipDeleteBrush(atlas.hatchBrush);
+    if (atlas.backdropBrush) GdipDeleteBrush(atlas.backdropBrush);
     GdipDeleteFont(atlas.smallGlyphFont);
     GdipDeleteFont(atlas.largeGlyphFont);
     GdipDeleteFontFamily(atlas.glyphFamily);
     GdipDeleteStringFormat(atlas.glyphFormat);
     std::fill(atlas.bitmaps.begin(), atlas.bitmaps.end(), nullptr);
-    atlas.fadeBrush = nullptr, atlas.headBrush = nullptr, atlas.trailBrush = nullptr;
-    atlas.hatchBrush = nullptr, atlas.highlightBrush = nullptr;
+    atlas.fadeBrush = nullptr, atlas.highlightBrush = nullptr, atlas.backdropBrush = nullptr;
     atlas.smallGlyphFont = nullptr, atlas.largeGlyphFont = nullptr;
     atlas.glyphFamily = nullptr, atlas.glyphFormat = nullptr;
 }

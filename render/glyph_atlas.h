@@ -1,7 +1,7 @@
 #pragma once
 // The glyph atlas: the 56 half-width katakana U+FF66 to U+FF9D (or the characters a door chose),
 // each pre-rendered at start-up in three 12 × 12 ARGB variants, and the drawing resources that
-// render them, in the rain's colour.
+// render them, in the rain's colour or in each of its inks.
 #include <cstdint>
 #include <vector>
 
@@ -29,7 +29,24 @@ constexpr ARGB hatchBackground = 0xFF000000;
 // The family every glyph is drawn in ("Times New Roman"), characters it lacks from other faces.
 extern const WCHAR glyphFamilyName[];
 
-// The glyph bitmaps and what renders them, and the composition's two brushes.
+// What the atlas's brushes are made in: the inks the glyphs are rendered in (RRGGBB, one for a
+// rain of one colour, else one per stripe of columns across the width), the fade of the trails,
+// and what lies behind the rain: the hatch in each ink's shade, or one opaque colour.
+struct AtlasColors {
+    std::vector<uint32_t> inks{defaultRainColor};
+    ARGB fade = fadeColor;
+    bool hatch = true;
+    ARGB backdrop = 0xFF000000;  // without the hatch
+};
+
+// The brushes of one ink.
+struct GlyphInk {
+    GpSolidFill* headBrush = nullptr;
+    GpLineGradient* trailBrush = nullptr;
+    GpHatch* hatchBrush = nullptr;
+};
+
+// The glyph bitmaps and what renders them, and the composition's brushes.
 struct GlyphAtlas {
     RectF layoutRect{};
     RectF gradientRect{};
@@ -38,28 +55,29 @@ struct GlyphAtlas {
     GpFont* smallGlyphFont = nullptr;
     GpFont* largeGlyphFont = nullptr;
     GpSolidFill* fadeBrush = nullptr;
-    GpSolidFill* headBrush = nullptr;
-    GpLineGradient* trailBrush = nullptr;
-    GpHatch* hatchBrush = nullptr;
     GpSolidFill* highlightBrush = nullptr;
+    GpSolidFill* backdropBrush = nullptr;          // null: the inks' hatch lies behind the rain
+    std::vector<GlyphInk> inks;                    // at least one once created
     std::vector<WCHAR> glyphText;                  // one zero-terminated UTF-16 glyph per entry
-    std::vector<GpBitmap*> bitmaps;                // [glyph][variant]
+    std::vector<GpBitmap*> bitmaps;                // [ink][glyph][variant]; the highlight in the first ink only
     uint16_t highestGlyph = highestKatakanaGlyph;  // the highest glyph index: one less than the glyphs
 };
 
 // The layout and gradient rectangles, (0, 0, cellWidth, cellHeight).
 void initGlyphRectangles(GlyphAtlas& atlas);
 
-// Creates the string format, font family, two fonts and the glyph brushes, with the
-// composition's fade and hatch brushes among them, in the colours of `rainColor` (RRGGBB).
-void createGlyphResources(GlyphAtlas& atlas, uint32_t rainColor);
+// Creates the string format, font family, two fonts and the glyph brushes of every ink, with the
+// composition's fade, hatch and backdrop brushes among them, in `colors`.
+void createGlyphResources(GlyphAtlas& atlas, const AtlasColors& colors);
 
-// Renders the three bitmaps of each glyph: the characters of `glyphs` (UTF-16, one unit each, at
-// most 65536), or the 56 katakana when it is empty.
+// Renders the bitmaps of each glyph, its trail and head in every ink and its highlight once: the
+// characters of `glyphs` (UTF-16, one unit each, at most 65536), or the 56 katakana when it is
+// empty.
 void buildGlyphAtlas(GlyphAtlas& atlas, const std::vector<WCHAR>& glyphs);
 
-// The bitmap of a glyph in a variant; null when it could not be made.
-GpBitmap* glyphBitmap(const GlyphAtlas& atlas, uint16_t glyph, GlyphVariant variant);
+// The bitmap of a glyph in a variant, in the first ink or in `ink` (the highlight is the same in
+// every ink); null when it could not be made.
+GpBitmap* glyphBitmap(const GlyphAtlas& atlas, uint16_t glyph, GlyphVariant variant, uint16_t ink = 0);
 
 // Disposes of the bitmaps and deletes every resource createGlyphResources made.
 void releaseGlyphAtlas(GlyphAtlas& atlas);

@@ -3,7 +3,9 @@
 // nearly transparent and their centre line lighter, the heads lighter still, the hatch a dark
 // shade of it. Green, 00FF00, gives the demo's own: 0x1000FF00, 0xE0A0FFA0, 0xE8E8FFE8 and
 // 0xF0003800. The highlight stays pale rose whatever the colour.
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 inline constexpr uint32_t defaultRainColor = 0x00FF00;  // RRGGBB
 
@@ -41,3 +43,16 @@ static_assert(rainColorsFor(defaultRainColor).trailEdge == 0x1000FF00);
 static_assert(rainColorsFor(defaultRainColor).trailCentre == 0xE0A0FFA0);
 static_assert(rainColorsFor(defaultRainColor).head == 0xE8E8FFE8);
 static_assert(rainColorsFor(defaultRainColor).hatchForeground == 0xF0003800);
+
+// How many inks a rain of several colours is drawn in: a stripe of columns each, across the
+// width, so that every colour's glyphs are rendered once when the rain is built.
+inline constexpr uint16_t paletteStripes = 24;
+
+// The colour at `position` (0 at the left edge, 1 at the right) of a gradient through `count`
+// colours (RRGGBB) spread evenly from left to right: each channel between its two neighbours,
+// to the nearest.
+uint32_t gradientColor(const uint32_t* colors, size_t count, double position);
+
+// The fully saturated colour of `hue` (0 to 1 round the circle from red, through green at 1/3 and
+// blue at 2/3), RRGGBB.
+uint32_t hueColor(double hue);

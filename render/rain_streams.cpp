@@ -1,5 +1,6 @@
 #include "render/rain_streams.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -12,9 +13,9 @@ constexpr float restartConstant = -1.0f;  // restart height −1 − glyphFontSi
 int32_t nearest(double v) { return static_cast<int32_t>(std::lrint(v)); }
 
 // A new speed and stamp height, so that the next pass stamps.
-void startStream(RainStream& s, RandomSource& random, float y) {
+void startStream(RainStream& s, RandomSource& random, float y, float speedFactor) {
     s.y = y;
-    s.speed = randomRange(random, float(minSpeed), float(maxSpeed));
+    s.speed = randomRange(random, float(minSpeed), float(maxSpeed)) * speedFactor;
     s.lastStampY = nearest(double(s.y) - cellHeight + restartConstant);
 }
 
@@ -24,50 +25,70 @@ float randomColumn(RandomSource& random, LayerSize size) {
 
 // Stamps on lit picture pixels are highlighted once the gate is passed; only pixels well inside
 // the layer are read, from memory that composeFrame has flushed before the pass.
-GlyphVariant stampVariant(const RainStream& s, const RenderSurfaces& surfaces, int32_t frameCounter) {
+GlyphVariant stampVariant(float x, float y, const RenderSurfaces& surfaces, int32_t frameCounter) {
     const LayerSize size = surfaces.RenderSize;
     double w = size.width, h = size.height;
-    bool candidate =
-        s.x > 0 && s.y > 0 && s.x < w - glyphFontSize && s.y < h - glyphFontSize && frameCounter > highlightGate;
+    bool candidate = x > 0 && y > 0 && x < w - glyphFontSize && y < h - glyphFontSize && frameCounter > highlightGate;
     if (!candidate || !surfaces.PictureLayer.pixels) return Trail;
     const auto* picture = static_cast<const uint32_t*>(surfaces.PictureLayer.pixels);
-    return picture[nearest(s.x) + nearest(s.y) * int32_t(size.width)] != 0 ? Highlight : Trail;
+    return picture[nearest(x) + nearest(y) * int32_t(size.width)] != 0 ? Highlight : Trail;
 }
 
-void drawGlyph(const RenderLayer& layer, GpBitmap* glyph, const RainStream& s) {
-    GdipDrawImageRect(layer.graphics, glyph, s.x, s.y, float(cellWidth), float(cellHeight));
+void drawGlyph(const RenderLayer& layer, GpBitmap* glyph, float x, float y) {
+    GdipDrawImageRect(layer.graphics, glyph, x, y, float(cellWidth), float(cellHeight));
+}
+
+// A stamp of the glyph picked last, at height y, when the stream is more than a cell below its
+// last stamp there.
+void stampIfDue(RainStreams& streams, RainStream& s, float y, uint16_t ink, const GlyphAtlas& atlas,
+                const RenderSurfaces& surfaces, int32_t frameCounter) {
+    if (double(y) - s.lastStampY <= cellHeight) return;
+    GlyphVariant variant = stampVariant(s.x, y, surfaces, frameCounter);
+    drawGlyph(surfaces.TrailLayer, glyphBitmap(atlas, streams.currentGlyph, variant, ink), s.x, y);
+    s.lastStampY = nearest(y);
+}
+
+// The ink of a column: the atlas's inks lie in stripes across the width, turned by `shift`.
+uint16_t inkOf(float x, const GlyphAtlas& atlas, LayerSize size, uint16_t shift) {
+    const size_t inks = atlas.inks.size();
+    if (inks < 2) return 0;
+    const size_t stripe = std::min(size_t(double(x) * double(inks) / size.width), inks - 1);
+    return uint16_t((stripe + shift) % inks);
 }
 
 }  // namespace
 
 void initStreams(RainStreams& streams, LayerSize size) {
-    streams.table = new (std::nothrow) RainStream[streamCount]();
+    streams.table = new (std::nothrow) RainStream[streams.count]();
     if (!streams.table) return;
-    for (uint16_t i = 0; i < streamCount; ++i) {
+    for (uint16_t i = 0; i < streams.count; ++i) {
         RainStream& s = streams.table[i];
         s.x = randomColumn(streams.random, size);
         float offset = randomRange(streams.random, startOffsetLow, startOffsetHigh);
-        startStream(s, streams.random, static_cast<float>(-double(glyphFontSize) - offset));
+        startStream(s, streams.random, static_cast<float>(-double(glyphFontSize) - offset), streams.speed);
     }
 }
 
 void updateStreams(RainStreams& streams, const GlyphAtlas& atlas, const RenderSurfaces& surfaces,
                    int32_t frameCounter) {
     if (!streams.table) return;
-    for (uint16_t i = 0; i < streamCount; ++i) {
+    const LayerSize size = surfaces.RenderSize;
+    for (uint16_t i = 0; i < streams.count; ++i) {
         RainStream& s = streams.table[i];
-        if (double(s.y) - s.lastStampY > cellHeight) {
-            GlyphVariant variant = stampVariant(s, surfaces, frameCounter);
-            drawGlyph(surfaces.TrailLayer, glyphBitmap(atlas, streams.currentGlyph, variant), s);
-            s.lastStampY = nearest(s.y);
-        }
+        const uint16_t ink = inkOf(s.x, atlas, size, streams.inkShift);
+        stampIfDue(streams, s, s.y, ink, atlas, surfaces, frameCounter);
         streams.currentGlyph = static_cast<uint16_t>(nearest(randomUnit(streams.random) * atlas.highestGlyph));
-        drawGlyph(surfaces.FrameLayer, glyphBitmap(atlas, streams.currentGlyph, Trail), s);
-        drawGlyph(surfaces.FrameLayer, glyphBitmap(atlas, streams.currentGlyph, Head), s);
-        s.y = static_cast<float>(double(s.y) + s.speed);
-        if (s.y > surfaces.RenderSize.height) {
-            s.x = randomColumn(streams.random, surfaces.RenderSize);
-            startStream(s, streams.random, static_cast<float>(double(restartConstant) - glyphFontSize));
+        drawGlyph(surfaces.FrameLayer, glyphBitmap(atlas, streams.currentGlyph, Trail, ink), s.x, s.y);
+        drawGlyph(surfaces.FrameLayer, glyphBitmap(atlas, streams.currentGlyph, Head, ink), s.x, s.y);
+        const double from = s.y;
+        const int steps = int(std::ceil(double(s.speed) / maxSpeed));
+        for (int step = 1; step < steps; ++step)
+            stampIfDue(streams, s, static_cast<float>(from + double(s.speed) * step / steps), ink, atlas, surfaces,
+                       frameCounter);
+        s.y = static_cast<float>(from + s.speed);
+        if (s.y > size.height) {
+            s.x = randomColumn(streams.random, size);
+            startStream(s, streams.random, static_cast<float>(double(restartConstant) - glyphFontSize), streams.speed);
         }
     }
 }

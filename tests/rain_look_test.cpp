@@ -10,6 +10,7 @@
 #include "app/rain_session.h"
 #include "platform/objects/object_table.h"
 #include "platform/window/window.h"
+#include "platform/window/window_common.h"
 #include "platform/window/offscreen/window_offscreen.h"
 #include "tests/support/disc_picture.h"
 
@@ -34,8 +35,8 @@ std::string fileWith(const std::string& name, const std::vector<uint8_t>& bytes)
 class RainLookTest : public testing::Test {
 protected:
     // The rain of `settings` in an 800 × 500 window, at scale 1.
-    void open(RainSettings settings) {
-        offscreenConfigure(OffscreenScript{});
+    void open(RainSettings settings, OffscreenScript script = {}) {
+        offscreenConfigure(script);
         ASSERT_TRUE(windowOpen(layerWidth, layerHeight, 32, 1, 0, 0));
         settings.scale = 1;
         misuseBefore = liveObjectReport().misuse.size();
@@ -216,6 +217,148 @@ TEST_F(RainLookTest, TheRainTakesTheHueOfItsColour) {
     EXPECT_GT(sum[2], sum[1]);
     EXPECT_GT(sum[1], sum[0]);
     EXPECT_GT(blueStrongest, lightPixels * 9 / 10);
+}
+
+// Pixels of the frame in the columns from `left` to `right` that are the hatch's foreground
+// in the shade of `color`: its channels at alpha 240 over a dark pixel, give or take a little.
+int hatchPixels(const uint32_t* frame, int left, int right, uint32_t color) {
+    const uint32_t shade = rainColorsFor(color).hatchForeground;
+    int count = 0;
+    for (int y = 0; y < layerHeight; ++y)
+        for (int x = left; x < right; ++x) {
+            uint32_t p = frame[x + y * layerWidth];
+            bool near = true;
+            for (int shift : {16, 8, 0}) {
+                const int want = int((shade >> shift) & 0xFF) * 240 / 255, got = int((p >> shift) & 0xFF);
+                near &= got >= want - 1 && got <= want + 6;
+            }
+            count += near;
+        }
+    return count;
+}
+
+// A gradient lays its colours across the width: the left edge's stripe of columns in the first,
+// the right edge's in the last, in the hatch and in the trails. A rainbow starts red at the left
+// and drifts a stripe at a time: the next hue after rainbowFramesPerStripe frames, green a third
+// of the circle later.
+TEST_F(RainLookTest, PalettesLieAcrossTheWidthAndTheRainbowDrifts) {
+    const int stripe = layerWidth / paletteStripes;
+    RainSettings settings;
+    settings.color.colors[0] = 0xFF0000;
+    settings.color.colors[1] = 0x00FF00;
+    settings.color.colors[2] = 0x0000FF;
+    settings.color.count = 3;
+    open(settings);
+    drawUpTo(200);
+    EXPECT_GT(hatchPixels(frame(), 0, stripe, 0xFF0000), 300);
+    EXPECT_EQ(hatchPixels(frame(), 0, stripe, 0x0000FF), 0);
+    EXPECT_GT(hatchPixels(frame(), layerWidth - stripe, layerWidth, 0x0000FF), 300);
+    EXPECT_EQ(hatchPixels(frame(), layerWidth - stripe, layerWidth, 0xFF0000), 0);
+    const uint32_t* trails = pixelsOf(session.rain.surfaces.TrailLayer);
+    int left = 0, right = 0, wrong = 0;
+    for (int y = 0; y < layerHeight; ++y)
+        for (int x : {0, layerWidth - stripe}) {
+            // The stripe's own streams: their columns start in it and their glyphs lie within it.
+            for (int i = x + cellWidth; i < x + stripe - cellWidth; ++i) {
+                uint32_t p = trails[i + y * layerWidth];
+                if (std::max({red(p), green(p), blue(p)}) < 0x10) continue;
+                (x == 0 ? left : right)++;
+                wrong += x == 0 ? !(red(p) > blue(p)) : !(blue(p) > red(p));
+            }
+        }
+    EXPECT_GT(left, 200);
+    EXPECT_GT(right, 200);
+    EXPECT_EQ(wrong, 0);
+    close();
+
+    framesDrawn = 0;
+    settings.color.rainbow = true;
+    open(settings);
+    drawUpTo(rainbowFramesPerStripe - 1);
+    EXPECT_GT(hatchPixels(frame(), 0, stripe, 0xFF0000), 300);
+    drawUpTo(rainbowFramesPerStripe);
+    EXPECT_EQ(hatchPixels(frame(), 0, stripe, 0xFF0000), 0);
+    EXPECT_GT(hatchPixels(frame(), 0, stripe, hueColor(1.0 / paletteStripes)), 300);
+    drawUpTo(paletteStripes / 3 * rainbowFramesPerStripe);
+    EXPECT_GT(hatchPixels(frame(), 0, stripe, 0x00FF00), 300);
+}
+
+// Behind the rain, in place of the hatch: one colour, or black; natively a transparent
+// background is black as well, the window told to let what is behind it show through the black
+// (which only a web page's canvas can). Where neither trails nor heads are, the frame is that
+// colour.
+TEST_F(RainLookTest, BackgroundIsTheChosenColour) {
+    struct Case {
+        RainBackground background;
+        uint32_t shown;
+    } cases[] = {{{RainBackdrop::Color, 0x204080}, 0xFF204080},
+                 {{RainBackdrop::None, 0}, 0xFF000000},
+                 {{RainBackdrop::Transparent, 0}, 0xFF000000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.shown);
+        RainSettings settings;
+        settings.background = c.background;
+        open(settings);
+        drawUpTo(100);
+        const uint32_t* trails = pixelsOf(session.rain.surfaces.TrailLayer);
+        int dark = 0, shown = 0;
+        for (int i = 0; i < layerWidth * layerHeight; ++i)
+            if (trails[i] == 0xFF000000) ++dark, shown += frame()[i] == c.shown;
+        EXPECT_GT(dark, layerWidth * layerHeight / 3);
+        EXPECT_GT(shown, dark * 9 / 10);
+        EXPECT_EQ(hatchPixels(frame(), 0, layerWidth, defaultRainColor), 0);
+        EXPECT_EQ(windowSeeThrough(), c.background.backdrop == RainBackdrop::Transparent);
+        close();
+        framesDrawn = 0;
+    }
+}
+
+// The clock writes the time into PictureLayer as a message is written, in place of a message,
+// and writes it anew when the minute changes: 23:59 until the offscreen clock passes midnight.
+TEST_F(RainLookTest, ClockShowsTheTimeAndChangesAtTheMinute) {
+    auto layerOfMessage = [this](const char* text) {
+        RainSettings settings;
+        EXPECT_EQ(readRainSetting(settings, RainSetting::Message, text), "");
+        open(settings);
+        std::vector<uint32_t> layer(picture(), picture() + layerWidth * layerHeight);
+        close();
+        return layer;
+    };
+    const std::vector<uint32_t> late = layerOfMessage("23:59"), midnight = layerOfMessage("00:00");
+    ASSERT_NE(late, midnight);
+    OffscreenScript script;
+    script.localTimeStart = 23 * 3600 + 59 * 60 + 58;
+    RainSettings settings;
+    ASSERT_EQ(readRainSetting(settings, RainSetting::Message, "DELUGE"), "");
+    settings.clock = true;
+    open(settings, script);
+    EXPECT_TRUE(std::equal(late.begin(), late.end(), picture()));
+    drawUpTo(3);
+    offscreenSetClock(script.clockStart + 1.9);
+    drawUpTo(4);
+    EXPECT_TRUE(std::equal(late.begin(), late.end(), picture()));
+    offscreenSetClock(script.clockStart + 2);
+    drawUpTo(5);
+    EXPECT_TRUE(std::equal(midnight.begin(), midnight.end(), picture()));
+}
+
+// The inks of a gradient and of the rainbow.
+TEST(RainColors, GradientsAndHues) {
+    const uint32_t two[] = {0xFF0000, 0x0000FF}, three[] = {0x000000, 0xFFFFFF, 0x00FF00};
+    struct Case {
+        const uint32_t* colors;
+        size_t count;
+        double position;
+        uint32_t expected;
+    } cases[] = {{two, 2, 0, 0xFF0000},      {two, 2, 1, 0x0000FF},      {two, 2, 0.5, 0x800080},
+                 {two, 1, 0.7, 0xFF0000},    {three, 3, 0.25, 0x808080}, {three, 3, 0.75, 0x80FF80},
+                 {three, 3, -1, 0x000000},   {three, 3, 2, 0x00FF00}};
+    for (const Case& c : cases)
+        EXPECT_EQ(gradientColor(c.colors, c.count, c.position), c.expected) << c.count << " at " << c.position;
+    const std::pair<double, uint32_t> hues[] = {{0, 0xFF0000},       {1.0 / 6, 0xFFFF00}, {1.0 / 3, 0x00FF00},
+                                                {0.5, 0x00FFFF},     {2.0 / 3, 0x0000FF}, {5.0 / 6, 0xFF00FF},
+                                                {1.0 / 12, 0xFF8000}, {1, 0xFF0000},      {-1.0 / 6, 0xFF00FF}};
+    for (auto [hue, expected] : hues) EXPECT_EQ(hueColor(hue), expected) << hue;
 }
 
 // One rule makes every colour of the rain from the chosen one; green gives the demo's own.

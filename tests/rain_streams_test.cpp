@@ -74,6 +74,72 @@ TEST_F(RainStreamsTest, StartStaggeredAboveTheTopWithThreeDrawsEach) {
     for (uint16_t i = 0; i < streamCount; ++i) EXPECT_EQ(streams[i].lastStampY, std::lrint(startY[i]));
 }
 
+// A door's number of streams: three draws each to start, one each a pass.
+TEST_F(RainStreamsTest, AsManyStreamsAsChosen) {
+    for (uint16_t count : {16, 4096}) {
+        SCOPED_TRACE(count);
+        freeStreamTable(rain.streams);
+        rain.streams.count = count;
+        RandomSource before = randomSource;
+        startStreams();
+        ASSERT_NE(streams, nullptr);
+        EXPECT_EQ(draws(before, randomSource), 3 * count);
+        before = randomSource;
+        streamPass(250);
+        EXPECT_EQ(draws(before, randomSource), count);
+    }
+}
+
+// At a speed of 0.25 to 4 every stream starts with that many times the speed it has at 1 (the
+// same draws), and falls that much further a frame.
+TEST_F(RainStreamsTest, EveryStreamFallsSpeedTimesAsFast) {
+    RandomSource start = randomSource;
+    startStreams();
+    std::vector<RainStream> usual(streams, streams + streamCount);
+    for (float speed : {0.25f, 2.0f, 4.0f}) {
+        SCOPED_TRACE(speed);
+        freeStreamTable(rain.streams);
+        randomSource = start;
+        rain.streams.speed = speed;
+        startStreams();
+        for (uint16_t i = 0; i < streamCount; ++i) {
+            ASSERT_EQ(streams[i].speed, usual[i].speed * speed) << i;
+            ASSERT_EQ(streams[i].y, usual[i].y) << i;
+        }
+        streamPass(250);
+        for (uint16_t i = 0; i < streamCount; ++i) EXPECT_EQ(streams[i].y, usual[i].y + usual[i].speed * speed) << i;
+    }
+}
+
+// A stream falling more than 6 pixels a frame is checked for a stamp at even steps of at most 6
+// on its way, so its stamps lie as close as at the usual speeds instead of a frame's fall apart.
+TEST_F(RainStreamsTest, FastStreamsStampOnTheirWay) {
+    struct Case {
+        float speed, y;
+        int32_t lastStampY;
+        std::vector<float> stamps;  // the heights stamped at
+    } cases[] = {
+        {24.0f, 100.0f, 87, {100.0f, 118.0f}},  // steps of 6: 100 and 118 are more than a cell below the last
+        {24.0f, 100.0f, 95, {112.0f}},
+        {13.0f, 100.0f, 87, {100.0f}},  // steps of 6.5: 106.5 is only 6.5 below the stamp at 100
+        {6.0f, 100.0f, 94, {}},         // one step: only where the frame starts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.speed << " from " << c.y << " after " << c.lastStampY);
+        quietStreams();
+        streams[1] = RainStream{200.0f, c.y, c.speed, c.lastStampY};
+        RandomSource random = randomSource;
+        const uint16_t before = pickOf(randomUnit(random));  // stream 0's pick, stamped where the frame starts
+        const uint16_t own = pickOf(randomUnit(random));     // stream 1's, stamped on its way
+        std::vector<uint32_t> expected = copyOf(TrailLayer);
+        streamPass(250);
+        for (float y : c.stamps) expected = trailWith(expected, {{y == c.y ? before : own, Trail, 200.0f, y}});
+        EXPECT_EQ(copyOf(TrailLayer), expected);
+        EXPECT_EQ(streams[1].lastStampY, c.stamps.empty() ? c.lastStampY : std::lrint(c.stamps.back()));
+        EXPECT_EQ(streams[1].y, c.y + c.speed);
+    }
+}
+
 TEST_F(RainStreamsTest, StampsOnlyWhenMoreThanACellBelowTheLastStamp) {
     struct Case {
         float y;
@@ -199,6 +265,34 @@ TEST_F(RainStreamsTest, CompositionTimeline) {
     uint32_t foreground = pixel(FrameLayer, 0, 0);
     EXPECT_EQ(foreground & 0xFFFF00FF, 0xFF000000u);
     EXPECT_GE((foreground >> 8) & 0xFF, 0x35u);
+}
+
+// Trails that last `trail` times as long fade on a share of 1/trail of the frames, spread
+// evenly, by the demo's fade: at 2, after 20 frames a pixel is as faded as the demo's after 10.
+// Shorter ones fade every frame by the fade whose trail-th power is the demo's.
+TEST_F(RainStreamsTest, TrailsFadeToLastTrailTimesAsLong) {
+    const uint32_t demoFade = fadeColor >> 24;
+    struct Case {
+        float trail;
+        uint32_t alpha;
+        double share;
+    } cases[] = {{1, demoFade, 1}, {2, demoFade, 0.5}, {4, demoFade, 0.25}, {0.5f, 25, 1}, {0.25f, 48, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trail);
+        const TrailFade fade = trailFadeFor(c.trail);
+        EXPECT_EQ(fade.color, c.alpha << 24);
+        EXPECT_EQ(fade.share, c.share);
+    }
+    // 1 - (1 - 25/255)^(1/2) and 1 - (1 - 48/255)^(1/4) are the demo's 13/255 to within a rounding.
+    quietStreams();
+    rain.composition.fadeShare = trailFadeFor(2).share;
+    pixel(TrailLayer, 5, 5) = 0xFF00C800;
+    uint32_t fades[21] = {200};
+    for (int n = 1; n <= 20; ++n) fades[n] = (fades[n - 1] * 242 + 127) / 255;
+    for (int frame = 1; frame <= 20; ++frame) {
+        compose();
+        EXPECT_EQ((pixel(TrailLayer, 5, 5) >> 8) & 0xFF, fades[frame / 2]) << frame;
+    }
 }
 
 // A picture drawn into PictureLayer since the last frame, its fill still waiting to run with the

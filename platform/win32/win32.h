@@ -103,6 +103,19 @@ BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count);
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 DWORD WINAPI GetTickCount();
 
+// The date and time of the local time zone, to the millisecond.
+typedef struct _SYSTEMTIME {
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek;
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+} SYSTEMTIME;
+void WINAPI GetLocalTime(SYSTEMTIME* time);
+
 // The full path of the running program's file for a null module: the characters written, not
 // counting the terminating zero, or 0 when it cannot be told or does not fit in `size`.
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);

@@ -95,8 +95,17 @@ WindowKey windowPollKey();
 // properties); no other back-end has such a host.
 bool windowTakeSettings(std::string& text);
 
+// Whether what lies behind the window shows through the frames' black: in a web page the canvas
+// then takes each pixel's brightest channel as its opacity, so the page shows where nothing is
+// drawn and light edges blend over it as they blend over black; other windows show the frames as
+// they are. Off until set.
+void windowSetSeeThrough(bool seeThrough);
+
 // Seconds from system start: the performance counter over its frequency.
 double windowTimer();
+
+// The local time of day in whole minutes since midnight, 0 to 1439.
+int32_t windowLocalMinute();
 
 // Sleeps the calling thread; the window stays responsive meanwhile.
 void windowSleep(int32_t milliseconds);

@@ -4,6 +4,8 @@
 
 double windowTimer() { return performanceTimer(); }
 
+int32_t windowLocalMinute() { return systemLocalMinute(); }
+
 void windowSleep(int32_t milliseconds) {
     Sleep(milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0);
     pumpWindowEvents();

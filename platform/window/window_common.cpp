@@ -37,7 +37,13 @@ volatile std::sig_atomic_t signalCaught = 0;
 std::string handedSettings;
 bool settingsHanded = false;
 
+bool seeThroughFrames = false;
+
 }  // namespace
+
+void windowSetSeeThrough(bool seeThrough) { seeThroughFrames = seeThrough; }
+
+bool windowSeeThrough() { return seeThroughFrames; }
 
 void handWindowSettings(const char* text) {
     handedSettings = text ? text : "";
@@ -72,6 +78,12 @@ double performanceTimer() {
     if (QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0 && QueryPerformanceCounter(&count))
         return double(count.QuadPart) / double(frequency.QuadPart);
     return GetTickCount() * 0.001;
+}
+
+int32_t systemLocalMinute() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return int32_t(now.wHour) * 60 + now.wMinute;
 }
 
 void windowFormatNumber(char* out, size_t size, double value, const char* mask) {

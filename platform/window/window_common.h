@@ -26,8 +26,14 @@ void handWindowSettings(const char* text);
 inline WindowKey characterKey(char c) { return WindowKey{{c, 0, 0}, 1}; }
 inline WindowKey extendedKey(char code) { return WindowKey{{char(0xFF), code, 0}, 2}; }
 
+// What windowSetSeeThrough last set, for a back-end whose window can show what lies behind it.
+bool windowSeeThrough();
+
 // Seconds from system start by the performance counter, or by the tick count without one.
 double performanceTimer();
+
+// The system's local time of day in whole minutes since midnight.
+int32_t systemLocalMinute();
 
 #if !defined(_WIN32)
 // Makes SIGINT and SIGTERM put the close key into the keyboard buffer (at the next poll) instead

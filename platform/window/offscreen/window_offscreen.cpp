@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdarg>
 
 #include <cstdio>
@@ -144,6 +145,13 @@ void windowSetMousePointer(int32_t x, int32_t y, int32_t visibility, int32_t cli
 }
 
 double windowTimer() { return state().script.simulatedTime ? state().clock : performanceTimer(); }
+
+int32_t windowLocalMinute() {
+    const OffscreenScript& script = state().script;
+    if (!script.simulatedTime) return systemLocalMinute();
+    const double seconds = script.localTimeStart + (state().clock - script.clockStart);
+    return int32_t(std::fmod(std::floor(seconds / 60), 24 * 60) + 24 * 60) % (24 * 60);
+}
 
 void windowSleep(int32_t milliseconds) {
     if (milliseconds < 0) milliseconds = 0;

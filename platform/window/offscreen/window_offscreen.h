@@ -17,6 +17,7 @@ struct OffscreenScript {
     bool keyIsCloseBox = false;    // the scripted key is a click on the close box
     bool simulatedTime = true;
     double clockStart = 1000.0;  // seconds from "boot" at which the simulated clock starts
+    double localTimeStart = 12 * 3600 + 34 * 60 + 56;  // the simulated local time of day then, in seconds: 12:34:56
     // Called after each present with the client area and the number of presents so far.
     void (*onPresent)(const Surface& clientArea, int64_t presents, void* context) = nullptr;
     void* presentContext = nullptr;

@@ -6,6 +6,8 @@ extern "C" double deluge_page_clock();  // process_web.js
 
 double windowTimer() { return deluge_page_clock(); }
 
+int32_t windowLocalMinute() { return systemLocalMinute(); }
+
 void windowSleep(int32_t milliseconds) {
     Sleep(milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0);
     pumpWindowEvents();

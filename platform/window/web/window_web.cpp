@@ -29,7 +29,7 @@ void deluge_window_set_title(const char* title);
 void deluge_window_show_pointer(int shown);
 int deluge_window_next_key();
 char* deluge_window_take_settings();
-void deluge_window_present(const uint32_t* rgba, int32_t width, int32_t height);
+void deluge_window_present(const uint32_t* rgba, int32_t width, int32_t height, int seeThrough);
 void deluge_window_close();
 }
 
@@ -72,7 +72,7 @@ Surface canvasOf(int32_t width, int32_t height) {
 
 void present() {
     WebWindow& s = state();
-    deluge_window_present(s.canvas.data(), s.canvasWidth, s.canvasHeight);
+    deluge_window_present(s.canvas.data(), s.canvasWidth, s.canvasHeight, windowSeeThrough() ? 1 : 0);
 }
 
 bool isOpenWindow(HWND window) { return state().open && window == handle(); }

@@ -11,7 +11,7 @@ mergeInto(LibraryManager.library, {
   deluge_window_open: function(width, height, fullScreen, takesKeys) {
     var canvas = Module['canvas'];
     canvas.hidden = false;
-    var win = Module['delugeWindow'] = { canvas: canvas, keys: [], listeners: [], wasFullScreen: false };
+    var win = Module['delugeWindow'] = { canvas: canvas, keys: [], listeners: [], wasFullScreen: false, seeThrough: false };
     function listen(target, type, handler) {
       target.addEventListener(type, handler, true);
       win.listeners.push([target, type, handler]);
@@ -89,9 +89,12 @@ mergeInto(LibraryManager.library, {
   },
 
   // The canvas takes the pixels' size; the page's style gives its size on the screen, which the
-  // browser fills with nearest sampling (image-rendering: pixelated).
-  deluge_window_present: function(rgba, width, height) {
+  // browser fills with nearest sampling (image-rendering: pixelated). Seen through, the page
+  // behind shows where the frame is black (deluge_window_see_through).
+  deluge_window_present__deps: ['$delugeSeeThrough', '$delugeSeenThroughImage'],
+  deluge_window_present: function(rgba, width, height, seeThrough) {
     var win = Module['delugeWindow'];
+    if (win.seeThrough !== !!seeThrough) delugeSeeThrough(win, !!seeThrough);
     var canvas = win.canvas;
     if (canvas.width !== width) canvas.width = width;
     if (canvas.height !== height) canvas.height = height;
@@ -101,10 +104,49 @@ mergeInto(LibraryManager.library, {
       image = win.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
       win.imageAt = rgba;
     }
-    // An opaque canvas spares the browser the blending of every frame with the page; a
-    // desynchronized one lets it show a frame without waiting for the page's next paint.
-    if (!win.context) win.context = canvas.getContext('2d', { alpha: false, desynchronized: true });
+    // An opaque canvas, unless seen through, spares the browser the blending of every frame with
+    // the page; a desynchronized one lets it show a frame without waiting for the page's next paint.
+    if (!win.context) win.context = canvas.getContext('2d', { alpha: win.seeThrough, desynchronized: true });
+    if (win.seeThrough) image = delugeSeenThroughImage(win, image);
     win.context.putImageData(image, 0, 0);
+  },
+
+  // A canvas seen through, or opaque again: its context's alpha is fixed when it is made, so a
+  // canvas already drawn on is replaced by a fresh copy; the page's and the canvas's black
+  // backgrounds are cleared meanwhile.
+  $delugeSeeThrough: function(win, seeThrough) {
+    win.seeThrough = seeThrough;
+    if (win.context) {
+      var fresh = win.canvas.cloneNode(false);
+      win.canvas.replaceWith(fresh);
+      Module['canvas'] = win.canvas = fresh;
+      win.context = null;
+    }
+    var clear = seeThrough ? 'transparent' : '';
+    [document.documentElement, document.body, win.canvas].forEach(function(element) {
+      element.style.background = clear;
+    });
+  },
+  // The frame with each pixel's brightest channel as its opacity and its colour divided by it
+  // (the canvas takes colour that is not premultiplied): over black it is the frame, over anything
+  // else the glyphs' soft edges blend as they blend over black. Into a buffer of its own, made
+  // anew only when the size changes.
+  $delugeSeenThroughImage: function(win, frame) {
+    var out = win.seenThrough;
+    if (!out || out.width !== frame.width || out.height !== frame.height) {
+      out = win.seenThrough = new ImageData(frame.width, frame.height);
+    }
+    var from = frame.data, to = out.data;
+    for (var at = 0, end = to.length; at < end; at += 4) {
+      var r = from[at], g = from[at + 1], b = from[at + 2];
+      var alpha = r > g ? (r > b ? r : b) : (g > b ? g : b);
+      var half = alpha >> 1;
+      to[at] = alpha ? ((r * 255 + half) / alpha) | 0 : 0;
+      to[at + 1] = alpha ? ((g * 255 + half) / alpha) | 0 : 0;
+      to[at + 2] = alpha ? ((b * 255 + half) / alpha) | 0 : 0;
+      to[at + 3] = alpha;
+    }
+    return out;
   },
 
   // The canvas keeps its last frame; the keys and full screen are given back to the page.
