@@ -55,8 +55,10 @@ EOF
 
 # Each setting's frames are the same bytes as recorded here (the 800 x 500 window; frame 600 is
 # after the reveal began, at 502): the disc as PNG, JPEG and lossless WebP (the same pixels, so
-# the same frames) and as lossy WebP, a message, the glyphs "01", a
-# colour. With every setting at its default the door's run draws the demo's frames.
+# the same frames) and as lossy WebP, a message, the glyphs "01", a colour, a gradient and the
+# rainbow, the speeds, the streams and the trails at their ends, a background of one colour and
+# none, the clock (the offscreen back-end's time starts at 12:34). With every setting at its
+# default the door's run draws the demo's frames.
 case_frames() {
   local name expected hash options
   make_files
@@ -80,6 +82,18 @@ picture-lossy-webp 45ac66bd64240ac0 --picture $work/disc-lossy.webp
 message 7f6bd8596554eb3b --message DELUGE
 glyphs 5644fec64e3f2c6b --glyphs 01
 color 9c894a3943c2f79d --color FF8040
+gradient 5cfebf9f4fc79b3e --color FF0000,FFFF00,0000FF
+rainbow da2f3934e1f866d9 --color rainbow
+speed-quarter 519cd978d0303db8 --speed 0.25
+speed-2 701c15ccfb73c8cb --speed 2
+speed-4 44a1896645df4d66 --speed 4
+streams-16 9f725bcd9c7fea40 --streams 16
+streams-4096 e418fc7fa1e015b4 --streams 4096
+trail-quarter 0dc1d50a1a7c4739 --trail 0.25
+trail-4 8aaec911628c0562 --trail 4
+background-color ff0183407ce6a412 --background 202060
+background-none 4c58b1849c03984f --background none
+clock 3933875bbdbaeb1c --clock
 EOF
 }
 
