@@ -3,11 +3,11 @@
 // stereo into a few buffers that go to the worklet over its MessagePort; each comes back once
 // played, and is mixed again at once and sent back, so about a third of a second is always
 // queued and a main thread busy for a while (a long frame, the page's layout) leaves no gap. The
-// worklet's script is a Blob made from this file's text: it needs no file of its own, which a
-// page opened from a file could not load, and no SharedArrayBuffer, which only headers that a
-// file cannot send allow. Where a browser has no worklets (an insecure context: plain HTTP from
-// another machine) or refuses the Blob, a script processor on the main thread calls
-// deluge_sound_mix for every buffer as it plays.
+// worklet's script is a data: URL made from this file's text: it needs no file of its own, which
+// a page opened from a file could not load (nor a Blob's URL there, in Chromium), and no
+// SharedArrayBuffer, which only headers that a file cannot send allow. Where a browser has no
+// worklets (an insecure context: plain HTTP from another machine) or refuses the script, a script
+// processor on the main thread calls deluge_sound_mix for every buffer as it plays.
 //
 // Browsers let a context play only from a click or a key on the page: some start a context made
 // just after one by themselves, others wait for resume(). The context is resumed as it is made,
@@ -91,13 +91,11 @@ mergeInto(LibraryManager.library, {
       node.connect(context.destination);
     }
     if (context.audioWorklet && typeof AudioWorkletNode === 'function') {
-      var script = URL.createObjectURL(new Blob(['(' + delugeSoundWorklet + ')();'], { type: 'text/javascript' }));
+      var script = 'data:text/javascript,' + encodeURIComponent('(' + delugeSoundWorklet + ')();');
       context.audioWorklet.addModule(script).then(function() {
         if (!sound.closed) playThroughWorklet();
       }, function() {
         if (!sound.closed) playThroughScriptProcessor();
-      }).finally(function() {
-        URL.revokeObjectURL(script);
       });
     } else {
       playThroughScriptProcessor();

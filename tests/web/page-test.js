@@ -161,8 +161,7 @@ function tapSound() {
       window.contexts.push(context);
       const worklet = workletOf && workletOf.get.call(context);
       if (worklet && Worklet) {
-        const script = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
-        worklet.addModule(script).then(() => {
+        worklet.addModule(`data:text/javascript,${encodeURIComponent(source)}`).then(() => {
           const recorder = new Worklet(context, 'test-recorder', { channelCount: 2, channelCountMode: 'explicit' });
           recorder.port.onmessage = (event) => record(event.data[0], event.data[1], context.sampleRate);
           mutedInto(context, recorder, target);
@@ -702,7 +701,7 @@ const cases = {
   },
 
   // Both pages opened from their files, without a server: the demo with its question, rain,
-  // label and sound, and the wallpaper's rain.
+  // label and sound, played by its worklet, and the wallpaper's rain.
   file: async () => {
     await withPage({ from: 'file', init: tapSound }, async (page) => {
       await runWindow(page);
@@ -710,8 +709,10 @@ const cases = {
       await expectRain(page, 'index.html from a file', 'shown');
       await screenshot(page, 'file-window.png', 1, '800x500');
       const { db } = await pageLevelDb(page);
-      console.log(`file: index.html plays at ${db.toFixed(2)} dB`);
+      const player = await page.evaluate(() => delugeModule.delugeSound.node.constructor.name);
+      console.log(`file: index.html plays at ${db.toFixed(2)} dB through a ${player}`);
       if (!(db > -60)) fail(`index.html from a file is silent (${db} dB)`);
+      if (player !== 'AudioWorkletNode') fail(`index.html from a file plays through a ${player}`);
       const fetched = await page.evaluate(() => performance.getEntriesByType('resource')
         .filter((entry) => entry.initiatorType === 'fetch' || entry.initiatorType === 'xmlhttprequest').length);
       if (fetched !== 0) fail(`index.html from a file fetched ${fetched} files`);
