@@ -53,7 +53,8 @@ mergeInto(LibraryManager.library, {
     if (!Context) return 0;
     var context;
     try {
-      context = new Context({ sampleRate: rate });
+      // Music needs no short latency: the browser then asks for sound in larger blocks, less often.
+      context = new Context({ sampleRate: rate, latencyHint: 'playback' });
     } catch (e) {
       return 0;
     }
