@@ -4,10 +4,14 @@
 //
 // web_frame_800x500_ms: the WebAssembly frame tool's mean frame under node, frames 300 to 1300
 // of the window, and web_vs_native_800x500 against the Linux tool's in this run (target: at most
-// 2.0). web_cpu_percent_800x500: the demo's page at 30 frames a second in headless Chromium, the
-// user and system time of its renderer processes over 10 s as percent of one core, and with the
-// native demo's cpu_percent_30fps of the same run given, web_cpu_vs_native_30fps (target: at
-// most 1.5); web_paused_cpu_percent: the same page's process while the page is hidden behind
+// 2.0). web_cpu_percent_800x500: the demo's page at 30 frames a second in headless Chromium with
+// its music (answered No by a click, the gesture that lets it play), the user and system time of
+// its renderer processes over 10 s as percent of one core, and with the native demo's
+// cpu_percent_30fps of the same run given, web_cpu_vs_native_30fps (target: at most 1.5);
+// web_browser_cpu_percent_800x500: the same for all of the browser's processes (its GPU process,
+// which composites, and its audio service among them); web_main_thread_ms_per_s: the time the
+// page's main thread spent in tasks over those 10 s, a second, as the browser's own performance
+// timeline counts it (DevTools' TaskDuration); web_paused_cpu_percent: the same page's process while the page is hidden behind
 // another tab, which pauses it (target: at most 0.5). web_ready_ms: from the start of loading index.html from a local server to the
 // question on the page (target: at most 2000), the median of 5 loads. web_site_bytes: what
 // index.html loads, each file gzip-compressed.
@@ -16,7 +20,8 @@ const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const { serve, launch, closeBrowser, pageCpuPercent, busiestPageProcess } = require('../tests/web/browsers');
+const { serve, launch, closeBrowser, pageCpuPercent, busiestPageProcess, browserProcesses, cpuSeconds } =
+  require('../tests/web/browsers');
 
 const [webBuild, linuxBuild] = process.argv.slice(2, 4).map((a) => path.resolve(a));
 const nativeCpu = process.argv[4];
@@ -62,10 +67,23 @@ async function main() {
     ready.sort((a, b) => a - b);
     console.log(`web_ready_ms: ${ready[2].toFixed(0)}`);
 
-    await page.keyboard.press('Escape');
+    await page.click('dialog.deluge-box button:last-child');
     await new Promise((resolve) => setTimeout(resolve, 2000));
+    if (!(await page.evaluate(() => delugeModule && delugeModule.delugeSound.context.state === 'running'))) {
+      throw new Error('the page plays no music');
+    }
+    const timeline = await page.createCDPSession();
+    await timeline.send('Performance.enable');
+    const mainThreadSeconds = async () => (await timeline.send('Performance.getMetrics')).metrics
+      .find((metric) => metric.name === 'TaskDuration').value;
+    const everyProcess = browserProcesses(browser);
+    const [mainBefore, browserBefore, start] = [await mainThreadSeconds(), cpuSeconds(everyProcess), Date.now()];
     const percent = await pageCpuPercent(browser, 10);
+    const seconds = (Date.now() - start) / 1000;
+    const [mainAfter, browserAfter] = [await mainThreadSeconds(), cpuSeconds(everyProcess)];
     console.log(`web_cpu_percent_800x500: ${percent.toFixed(1)}`);
+    console.log(`web_browser_cpu_percent_800x500: ${((browserAfter - browserBefore) / seconds * 100).toFixed(1)}`);
+    console.log(`web_main_thread_ms_per_s: ${((mainAfter - mainBefore) * 1000 / seconds).toFixed(1)}`);
     if (nativeCpu) console.log(`web_cpu_vs_native_30fps: ${(percent / Number(nativeCpu)).toFixed(2)}`);
 
     const pageProcess = await busiestPageProcess(browser, 2);

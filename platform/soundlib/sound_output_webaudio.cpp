@@ -1,7 +1,9 @@
-// The sound output in a web page: a Web Audio context whose script processor asks for samples
-// from the page's own thread (sound_output_webaudio.js), which is also the program's: it runs
-// only while the program sleeps or waits, never inside one of its calls, so the output lock has
-// nothing to hold off.
+// The sound output in a web page: a Web Audio context played by a worklet off the page's main
+// thread, or where there is none by a script processor on it (sound_output_webaudio.js). Either
+// asks for samples on the page's own thread, which is also the program's: the worklet for each
+// buffer it has played, the script processor for each it is about to play. That runs only while
+// the program sleeps or waits, never inside one of its calls, so the output lock has nothing to
+// hold off.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -16,13 +18,13 @@ void deluge_sound_close();
 
 namespace {
 
-constexpr int framesPerCall = 4096;  // the script processor's buffer: about 93 ms at 44100 Hz
+constexpr int framesPerCall = 4096;  // the most frames asked at once: about 93 ms at 44100 Hz
 int16_t mixed[2 * framesPerCall];
 bool open = false;
 
 }  // namespace
 
-// What the page's script processor calls for each buffer it plays.
+// What the page calls for each buffer to be played.
 extern "C" EMSCRIPTEN_KEEPALIVE void deluge_sound_mix(int frames) {
     soundMix(mixed, frames < framesPerCall ? frames : framesPerCall);
 }

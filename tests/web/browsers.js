@@ -114,8 +114,9 @@ async function closeBrowser(browser) {
   for (const folder of browser.folders) fs.rmSync(folder, { recursive: true, force: true });
 }
 
-// The browser's processes that run pages: Chromium's renderers, Firefox's content processes.
-function pageProcesses(browser) {
+// The browser's processes: all of them, or those that run pages (Chromium's renderers, Firefox's
+// content processes).
+function browserProcesses(browser, { pagesOnly = false } = {}) {
   const top = browser.process().pid;
   const children = new Map();
   for (const pid of fs.readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
@@ -127,7 +128,7 @@ function pageProcesses(browser) {
       // a process that ended meanwhile
     }
   }
-  const found = [];
+  const found = pagesOnly ? [] : [top];
   const pending = [top];
   while (pending.length) {
     const pid = pending.pop();
@@ -135,7 +136,7 @@ function pageProcesses(browser) {
       pending.push(child);
       try {
         const commandLine = fs.readFileSync(`/proc/${child}/cmdline`, 'utf8');
-        if (commandLine.includes('--type=renderer') || commandLine.includes('-contentproc')) found.push(child);
+        if (!pagesOnly || commandLine.includes('--type=renderer') || commandLine.includes('-contentproc')) found.push(child);
       } catch (e) {
         // ended meanwhile
       }
@@ -143,6 +144,8 @@ function pageProcesses(browser) {
   }
   return found;
 }
+
+const pageProcesses = (browser) => browserProcesses(browser, { pagesOnly: true });
 
 // The user and system time of processes, in seconds.
 function cpuSeconds(pids) {
@@ -177,4 +180,5 @@ async function busiestPageProcess(browser, seconds) {
   return pids[used.indexOf(Math.max(...used))];
 }
 
-module.exports = { browserNames, screenSize, serve, launch, closeBrowser, pageCpuPercent, busiestPageProcess };
+module.exports = { browserNames, screenSize, serve, launch, closeBrowser, pageCpuPercent, busiestPageProcess, browserProcesses,
+                   cpuSeconds };

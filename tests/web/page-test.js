@@ -66,8 +66,9 @@ async function browse({ from = 'server', changes = {}, viewport, init } = {}) {
     page.console = [];
     page.on('console', (message) => page.console.push(message.text()));
     page.on('pageerror', (error) => page.console.push(`page error: ${error.message}`));
-    if (init) await page.evaluateOnNewDocument(init);
+    for (const script of [].concat(init || [])) await page.evaluateOnNewDocument(script);
     await page.evaluateOnNewDocument(countFrames);
+    await page.evaluateOnNewDocument(defineCanvasCopy);
     page.base = base;
     page.server = server;
     page.browser = () => browser;
@@ -97,41 +98,91 @@ async function withPage(options, body) {
   }
 }
 
-// Counts the frames put on a canvas, for the frame rate and for telling a still canvas.
+// Counts the frames put on a canvas, whichever way the page puts them (putImageData, an
+// ImageBitmap made for a bitmaprenderer, a WebGL draw), for the frame rate and for telling a
+// still canvas; with window.stopAtFrame set, the page pauses once that frame is put.
 function countFrames() {
   window.framesShown = 0;
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function(...args) {
-    window.framesShown += 1;
-    return put.apply(this, args);
+  const counted = (prototype, name) => {
+    const put = prototype[name];
+    prototype[name] = function(...args) {
+      window.framesShown += 1;
+      const result = put.apply(this, args);
+      if (window.framesShown === window.stopAtFrame) delugePause('test', true);
+      return result;
+    };
   };
+  counted(CanvasRenderingContext2D.prototype, 'putImageData');
+  counted(window, 'createImageBitmap');
+  counted(WebGLRenderingContext.prototype, 'drawArrays');
 }
 
 // Taps what the page plays: every node connected to a destination is also recorded, at the
 // context's rate, into window.captured (left and right arrays of floats); window.contexts are
-// the page's contexts.
+// the page's contexts. The recorder is a worklet where the context has worklets, so that a busy
+// main thread delays what it hands over but loses none of it; else a script processor.
 function tapSound() {
   window.captured = { left: [], right: [], rate: 0 };
   window.contexts = [];
   const connect = AudioNode.prototype.connect;
+  const Worklet = window.AudioWorkletNode;
+  const workletOf = Object.getOwnPropertyDescriptor(BaseAudioContext.prototype, 'audioWorklet');
+  const source = `registerProcessor('test-recorder', class extends AudioWorkletProcessor {
+    constructor() { super(); this.left = []; this.right = []; }
+    process(inputs) {
+      const input = inputs[0];
+      if (input.length === 0) return true;
+      this.left.push(...input[0]);
+      this.right.push(...input[input.length > 1 ? 1 : 0]);
+      if (this.left.length >= 4096) {
+        this.port.postMessage([this.left, this.right]);
+        this.left = [];
+        this.right = [];
+      }
+      return true;
+    }
+  });`;
+  const record = (left, right, rate) => {
+    window.captured.rate = rate;
+    for (let i = 0; i < left.length; ++i) {
+      window.captured.left.push(left[i]);
+      window.captured.right.push(right[i]);
+    }
+  };
+  const mutedInto = (context, recorder, target) => {
+    const mute = context.createGain();
+    mute.gain.value = 0;
+    connect.call(recorder, mute);
+    connect.call(mute, target);
+  };
   AudioNode.prototype.connect = function(target, ...rest) {
     if (target instanceof AudioDestinationNode) {
       const context = target.context;
       window.contexts.push(context);
-      const recorder = context.createScriptProcessor(4096, 2, 2);
-      recorder.onaudioprocess = (event) => {
-        window.captured.rate = context.sampleRate;
-        window.captured.left.push(...event.inputBuffer.getChannelData(0));
-        window.captured.right.push(...event.inputBuffer.getChannelData(1));
-      };
-      const mute = context.createGain();
-      mute.gain.value = 0;
-      connect.call(recorder, mute);
-      connect.call(mute, target);
-      connect.call(this, recorder);
+      const worklet = workletOf && workletOf.get.call(context);
+      if (worklet && Worklet) {
+        worklet.addModule(`data:text/javascript,${encodeURIComponent(source)}`).then(() => {
+          const recorder = new Worklet(context, 'test-recorder', { channelCount: 2, channelCountMode: 'explicit' });
+          recorder.port.onmessage = (event) => record(event.data[0], event.data[1], context.sampleRate);
+          mutedInto(context, recorder, target);
+          connect.call(this, recorder);
+        });
+      } else {
+        const recorder = context.createScriptProcessor(4096, 2, 2);
+        recorder.onaudioprocess = (event) => record(event.inputBuffer.getChannelData(0), event.inputBuffer.getChannelData(1),
+                                                    context.sampleRate);
+        mutedInto(context, recorder, target);
+        connect.call(this, recorder);
+      }
     }
     return connect.call(this, target, ...rest);
   };
+}
+
+// A browser without worklets, as an insecure context is: the page falls back to a script processor.
+function withoutWorklets() {
+  Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', { get: () => undefined });
+  delete window.AudioWorkletNode;
 }
 
 function fail(message) {
@@ -171,11 +222,24 @@ async function canvasShown(page) {
   await until('the window', () => page.evaluate(() => !document.getElementById('canvas').hidden), 15);
 }
 
-// A hash of the canvas's own pixels (not the screen's): the same while nothing is drawn.
+// window.canvasCopy(): the canvas's own pixels (not the screen's) drawn onto a 2D canvas of
+// their size, whatever context the page draws with.
+function defineCanvasCopy() {
+  window.canvasCopy = () => {
+    const canvas = document.getElementById('canvas');
+    const copy = document.createElement('canvas');
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    copy.getContext('2d').drawImage(canvas, 0, 0);
+    return copy;
+  };
+}
+
+// A hash of the canvas's own pixels: the same while nothing is drawn.
 async function canvasHash(page) {
   return page.evaluate(async () => {
-    const canvas = document.getElementById('canvas');
-    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    const copy = canvasCopy();
+    const { data } = copy.getContext('2d').getImageData(0, 0, copy.width, copy.height);
     const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', data));
     return Array.from(digest.subarray(0, 8), (v) => v.toString(16).padStart(2, '0')).join('');
   });
@@ -196,8 +260,8 @@ function verdictOf(profile, file, size, scale, label, more = []) {
 // label shown, hidden or either; the verdict's line, or null.
 async function canvasVerdict(page, what, label, more) {
   const { width, height, png } = await page.evaluate(() => {
-    const canvas = document.getElementById('canvas');
-    return { width: canvas.width, height: canvas.height, png: canvas.toDataURL('image/png') };
+    const copy = canvasCopy();
+    return { width: copy.width, height: copy.height, png: copy.toDataURL('image/png') };
   });
   const file = path.join(results, `canvas-${what.replace(/[^A-Za-z0-9]+/g, '-')}.png`);
   fs.writeFileSync(file, Buffer.from(png.slice(png.indexOf(',') + 1), 'base64'));
@@ -248,20 +312,26 @@ async function runWindow(page) {
   await until('frames', async () => (await framesShown(page)) > 10, 15);
 }
 
-// The RMS level in dB of 5 s from the first sound on, of two-channel samples.
+// The RMS level in dB of 5 s from the first sound on, of two-channel samples, and the seconds
+// it had (5, or fewer where the sound is shorter). Run by node and, on what a page played, in
+// the page: handing the samples over would keep its main thread busy for seconds.
 function levelDb(left, right, rate) {
   let first = 0;
   while (first < left.length && left[first] === 0 && right[first] === 0) ++first;
   const end = Math.min(left.length, first + 5 * rate);
-  if (end - first < 4.5 * rate) fail(`only ${((end - first) / rate).toFixed(2)} s of sound`);
   let sum = 0;
   for (let i = first; i < end; ++i) sum += left[i] * left[i] + right[i] * right[i];
-  return 10 * Math.log10(sum / (2 * (end - first)));
+  return { db: 10 * Math.log10(sum / (2 * (end - first))), seconds: (end - first) / rate };
 }
 
-// The Linux sound library's first seconds of a module (the demo's, or the file named), through
-// SDL's disk driver.
-function nativeLevelDb(module = path.join(linuxBuild, 'run', 'kv-deluge.it')) {
+function expectedLevel({ db, seconds }) {
+  if (seconds < 4.5) fail(`only ${seconds.toFixed(2)} s of sound`);
+  return db;
+}
+
+// The Linux sound library's render of a module (the demo's, or the file named) through SDL's disk
+// driver: 20 s from its first sound on, as 16-bit stereo.
+function nativeSound(module = path.join(linuxBuild, 'run', 'kv-deluge.it')) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'deluge-sound-'));
   try {
     fs.copyFileSync(path.join(linuxBuild, 'run', 'fmod.dll'), path.join(folder, 'fmod.dll'));
@@ -272,29 +342,50 @@ function nativeLevelDb(module = path.join(linuxBuild, 'run', 'kv-deluge.it')) {
     });
     const bytes = fs.readFileSync(raw);
     const samples = new Int16Array(bytes.buffer, bytes.byteOffset, bytes.length >> 1);
-    const left = [], right = [];
-    for (let i = 0; i + 1 < samples.length; i += 2) left.push(samples[i] / 32768), right.push(samples[i + 1] / 32768);
-    return levelDb(left, right, 44100);
+    let first = 0;
+    while (2 * first + 1 < samples.length && samples[2 * first] === 0 && samples[2 * first + 1] === 0) ++first;
+    return samples.slice(2 * first, 2 * (first + 20 * 44100));
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }
 }
 
-// 5 s of what the page played from its first sound on, as its level in dB.
+// The level in dB of 16-bit stereo, as levelDb.
+function samplesLevelDb(samples) {
+  const left = [], right = [];
+  for (let i = 0; i + 1 < samples.length; i += 2) left.push(samples[i] / 32768), right.push(samples[i + 1] / 32768);
+  return expectedLevel(levelDb(left, right, 44100));
+}
+
+// What the page played from its first sound on, as 16-bit stereo: handed over once the page is
+// paused, which keeps its main thread busy for a while.
+async function pageSound(page) {
+  const base64 = await page.evaluate(() => {
+    const { left, right } = window.captured;
+    const first = Math.max(0, left.findIndex((v, i) => v !== 0 || right[i] !== 0));
+    const samples = new Int16Array(2 * (left.length - first));
+    for (let i = first; i < left.length; ++i) {
+      samples[2 * (i - first)] = Math.round(left[i] * 32768);
+      samples[2 * (i - first) + 1] = Math.round(right[i] * 32768);
+    }
+    const bytes = new Uint8Array(samples.buffer);
+    let text = '';
+    for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+    return btoa(text);
+  });
+  const bytes = Buffer.from(base64, 'base64');
+  return new Int16Array(bytes.buffer, bytes.byteOffset, bytes.length >> 1);
+}
+
+// 5 s of what the page played from its first sound on, as its level in dB, and the rate.
 async function pageLevelDb(page) {
   await until('5 s of sound', () => page.evaluate(() => {
     const c = window.captured;
     const first = c.left.findIndex((v, i) => v !== 0 || c.right[i] !== 0);
     return first >= 0 && c.left.length - first > 5.2 * c.rate;
   }), 40);
-  // The page hands over only those 5 s.
-  const captured = await page.evaluate(() => {
-    const c = window.captured;
-    const first = c.left.findIndex((v, i) => v !== 0 || c.right[i] !== 0);
-    const end = first + 5 * c.rate;
-    return { left: c.left.slice(first, end), right: c.right.slice(first, end), rate: c.rate };
-  });
-  return { db: levelDb(captured.left, captured.right, captured.rate), rate: captured.rate };
+  const level = await page.evaluate(`(${levelDb})(captured.left, captured.right, captured.rate)`);
+  return { db: expectedLevel(level), rate: await page.evaluate(() => window.captured.rate) };
 }
 
 const played = (page) => page.evaluate(() => window.captured.left.some((v) => v !== 0));
@@ -428,21 +519,55 @@ const cases = {
   },
 
   // The module heard from the answer on (a click on No): 5 s of the demo page's output, not
-  // silent and within 3 dB of the Linux library's render of the same stretch of the module. On
-  // the wallpaper's page: silent without music=1, and with it playing once clicked; a module of
-  // another format (the project's MOD loop) dropped onto it, silent until the panel's music
-  // switch, then 5 s of it within 3 dB of the Linux library's render of that module. (A driven
-  // page may play before: headless Chromium lets any page play, and a script that puppeteer runs
-  // in Firefox counts as a gesture there, so the wait for the click is not seen.)
+  // silent and within 3 dB of the Linux library's render of the same stretch of the module, played
+  // by a worklet and, in a browser without worklets, by a script processor. With the worklet, a
+  // main thread busy for 200 ms leaves no gap in what is heard; the page left while it plays
+  // leaves no uncaught exception. On the wallpaper's page: silent without music=1, and with it
+  // playing once clicked; a module of another format (the project's MOD loop) dropped onto it,
+  // silent until the panel's music switch, then 5 s of it within 3 dB of the Linux library's
+  // render of that module. (A driven page may play before: headless Chromium lets any page play,
+  // and a script that puppeteer runs in Firefox counts as a gesture there, so the wait for the
+  // click is not seen.)
   sound: async () => {
-    await withPage({ init: tapSound }, async (page) => {
-      await runWindow(page);
-      const web = await pageLevelDb(page);
-      const native = nativeLevelDb();
-      console.log(`sound: ${web.db.toFixed(2)} dB in ${browserName}, ${native.toFixed(2)} dB natively, at ${web.rate} Hz`);
-      if (!(web.db > -60)) fail(`the page is silent (${web.db} dB)`);
-      if (Math.abs(web.db - native) > 3) fail(`the page plays at ${web.db.toFixed(2)} dB, natively ${native.toFixed(2)} dB`);
-    });
+    const expected = nativeSound(), native = samplesLevelDb(expected);
+    for (const [player, init] of [['AudioWorkletNode', tapSound], ['ScriptProcessorNode', [tapSound, withoutWorklets]]]) {
+      await withPage({ init }, async (page) => {
+        await runWindow(page);
+        const web = await pageLevelDb(page);
+        console.log(`sound: ${web.db.toFixed(2)} dB in ${browserName} through a ${player}, ${native.toFixed(2)} dB natively, ` +
+                    `at ${web.rate} Hz`);
+        if (!(web.db > -60)) fail(`the page is silent (${web.db} dB)`);
+        if (Math.abs(web.db - native) > 3) fail(`the page plays at ${web.db.toFixed(2)} dB, natively ${native.toFixed(2)} dB`);
+        const used = await page.evaluate(() => delugeModule.delugeSound.node.constructor.name);
+        if (used !== player) fail(`the page plays through a ${used}, expected a ${player}`);
+        if (player === 'AudioWorkletNode') {
+          await page.evaluate(() => {
+            const end = performance.now() + 200;
+            while (performance.now() < end);
+          });
+          await sleep(1.5);
+          await page.evaluate(() => delugePause('test', true));
+          // Sample for sample the Linux library's render, to within a step of rounding, from where
+          // the tap began to record (after the page's first sound): a gap, a buffer played twice
+          // or one left out would break it.
+          const heard = await pageSound(page);
+          const near = (a, b) => Math.abs(a - b) <= 1;
+          let offset = 0;
+          const matchesAt = (at) => heard.subarray(0, 128).every((v, i) => near(v, expected[at + i]));
+          while (2 * offset + 128 < expected.length && !matchesAt(2 * offset)) ++offset;
+          const frames = Math.min(heard.length, expected.length - 2 * offset) >> 1;
+          let first = -1;
+          for (let i = 0; i < 2 * frames && first < 0; ++i) if (!near(heard[i], expected[2 * offset + i])) first = i >> 1;
+          console.log(`sound: the main thread busy for 200 ms, ${(frames / 44100).toFixed(2)} s heard from ` +
+                      `${(offset / 44100).toFixed(2)} s in, ` +
+                      (first < 0 ? 'as the Linux library renders it' : `unlike the Linux library's render ${first / 44100} s on`));
+          if (frames < 6 * 44100) fail(`only ${(frames / 44100).toFixed(2)} s heard as the Linux library renders it`);
+          if (first >= 0) fail(`the sound departs from the Linux library's render ${(first / 44100).toFixed(3)} s on, ` +
+                               'after the main thread was busy for 200 ms');
+        }
+        await page.goto('about:blank');
+      });
+    }
     for (const [query, heard] of [['', false], ['?music=1', true]]) {
       await withPage({ init: tapSound }, async (page) => {
         await page.goto(`${page.base}rain.html${query}`);
@@ -467,12 +592,43 @@ const cases = {
       await page.keyboard.press('s');
       await page.click('input[name=music]');
       const web = await pageLevelDb(page);
-      const native = nativeLevelDb(loop);
+      const native = samplesLevelDb(nativeSound(loop));
       console.log(`sound: the MOD loop at ${web.db.toFixed(2)} dB in ${browserName}, ${native.toFixed(2)} dB natively`);
       if (Math.abs(web.db - native) > 3) fail(`the MOD loop plays at ${web.db.toFixed(2)} dB, natively ${native.toFixed(2)} dB`);
       const status = await page.$eval('#status', (line) => line.textContent);
       if (/module/.test(status)) fail(`the status line says "${status}"`);
     });
+  },
+
+  // Each way a frame can reach the canvas (putImageData, a bitmaprenderer's ImageBitmap, a WebGL
+  // texture), chosen through window.delugePresentWays: the wallpaper's rain paused once frame 60
+  // is put shows the same bytes whichever way put it. A way the browser does not offer is said
+  // and left out; the 2D canvas is offered everywhere.
+  async present() {
+    const shown = {};
+    for (const way of ['canvas2d', 'bitmap', 'webgl']) {
+      await withPage({ init: `window.delugePresentWays = ['${way}']; window.stopAtFrame = 60;` }, async (page) => {
+        await page.goto(`${page.base}rain.html`);
+        const used = await until('the first frame', () => page.evaluate(() => {
+          const win = delugeModule && delugeModule.delugeWindow;
+          return win && 'presentWay' in win && [win.presentWay];
+        }), 20);
+        if (used[0] === '') {
+          console.log(`present: ${browserName} offers no ${way}`);
+          return;
+        }
+        await until('frame 60', () => page.evaluate(() => window.framesShown === 60), 20);
+        await sleep(0.5);
+        if (await framesShown(page) !== 60) fail(`${way}: frames went on after the pause at frame 60`);
+        shown[way] = await canvasHash(page);
+        await page.screenshot({ path: path.join(results, `present-${way}.png`) });
+      });
+    }
+    console.log(`present: frame 60 ${JSON.stringify(shown)}`);
+    if (!shown.canvas2d) fail('no 2D canvas');
+    for (const [way, hash] of Object.entries(shown)) {
+      if (hash !== shown.canvas2d) fail(`frame 60 put by ${way} is not the 2D canvas's: ${hash} against ${shown.canvas2d}`);
+    }
   },
 
   // A site whose data lacks the module: the rain goes on, silent.
@@ -545,7 +701,7 @@ const cases = {
   },
 
   // Both pages opened from their files, without a server: the demo with its question, rain,
-  // label and sound, and the wallpaper's rain.
+  // label and sound, played by its worklet, and the wallpaper's rain.
   file: async () => {
     await withPage({ from: 'file', init: tapSound }, async (page) => {
       await runWindow(page);
@@ -553,8 +709,10 @@ const cases = {
       await expectRain(page, 'index.html from a file', 'shown');
       await screenshot(page, 'file-window.png', 1, '800x500');
       const { db } = await pageLevelDb(page);
-      console.log(`file: index.html plays at ${db.toFixed(2)} dB`);
+      const player = await page.evaluate(() => delugeModule.delugeSound.node.constructor.name);
+      console.log(`file: index.html plays at ${db.toFixed(2)} dB through a ${player}`);
       if (!(db > -60)) fail(`index.html from a file is silent (${db} dB)`);
+      if (player !== 'AudioWorkletNode') fail(`index.html from a file plays through a ${player}`);
       const fetched = await page.evaluate(() => performance.getEntriesByType('resource')
         .filter((entry) => entry.initiatorType === 'fetch' || entry.initiatorType === 'xmlhttprequest').length);
       if (fetched !== 0) fail(`index.html from a file fetched ${fetched} files`);
