@@ -362,7 +362,7 @@ case_own_message() {
   run_for 2
   check_host_window own-message-said 1024x768
   grep -q '^deluge-saver: message: longer than 256 characters, cut after the 256th$' "$work/deluge.err" &&
-    grep -q '^deluge-saver: color: not RRGGBB in hexadecimal (such as 00FF00); the green rain: red$' \
+    grep -q '^deluge-saver: color: not RRGGBB in hexadecimal (such as 00FF00), up to 8 of them separated by commas, or rainbow; the green rain: red$' \
       "$work/deluge.err" || fail "the saver did not say what it cut and left: $(cat "$work/deluge.err")"
   end_by_signal TERM 1
   start_saver -window-id "$host_window" -message "DELUGE" -glyphs 01 -color 0000FF -fps
