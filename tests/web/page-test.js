@@ -631,6 +631,36 @@ const cases = {
     }
   },
 
+  // rain.html?background=transparent in a frame over an orange page, as a streamer's browser
+  // source shows it: the page's and the canvas's backgrounds cleared, the canvas transparent where
+  // the frame is black and opaque at the heads, its glyphs' edges partly so (the screenshot,
+  // transparent.png, shows the orange through the rain).
+  transparent: () => withPage({ changes: { 'over.html': Buffer.from('<!doctype html><body style="margin:0;background:#ff8000">' +
+    '<iframe src="rain.html?background=transparent" style="border:0;width:100vw;height:100vh"></iframe>') },
+  viewport: { width: 960, height: 600 } }, async (page) => {
+    await page.goto(`${page.base}over.html`);
+    const rain = () => page.frames().find((frame) => frame.url().includes('rain.html'));
+    await until('the rain in its frame', async () => rain() && rain().evaluate(() => (window.framesShown || 0) > 60), 20);
+    const seen = await rain().evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const alphas = { clear: 0, partial: 0, opaque: 0 };
+      for (let at = 3; at < data.length; at += 4) {
+        alphas[data[at] === 0 ? 'clear' : data[at] === 255 ? 'opaque' : 'partial'] += 1;
+      }
+      const backgrounds = [document.documentElement, document.body, canvas].map((e) => getComputedStyle(e).backgroundColor);
+      return { alphas, pixels: data.length / 4, backgrounds };
+    });
+    await page.screenshot({ path: path.join(results, 'transparent.png') });
+    console.log(`transparent: ${JSON.stringify(seen)}`);
+    for (const background of seen.backgrounds) {
+      if (!/^(transparent|rgba\(0, 0, 0, 0\))$/.test(background)) fail(`a background behind the rain is ${background}`);
+    }
+    const { clear, partial, opaque } = seen.alphas;
+    if (clear < seen.pixels * 0.3) fail(`only ${clear} of ${seen.pixels} pixels are clear`);
+    if (partial < seen.pixels * 0.05 || opaque === 0) fail(`the glyphs: ${partial} pixels partly opaque, ${opaque} opaque`);
+  }),
+
   // A site whose data lacks the module: the rain goes on, silent.
   silent: () => withPage({ changes: dataWithout('kv-deluge.it'), init: tapSound }, async (page) => {
     await runWindow(page);
