@@ -43,6 +43,9 @@ struct Texels {
     // A colour matrix applied to each texel as it is sampled (the matrix is lent for the call), or
     // null: texels already recoloured, or none to recolour.
     const ColorMatrix* recolour = nullptr;
+    // The texels one outside the rectangle on every side lie in memory and are transparent, so
+    // an unscaled draw blends them where they lie instead of gathering a block.
+    bool ringed = false;
 };
 
 // Where a destination line samples the source: texel index and the weight (0..256) of the
@@ -74,6 +77,9 @@ uint32_t overStraight(uint32_t pixel, uint32_t sample) {
     return a ? blendOverStraight(pixel, unpremultiply(sample) & 0xFFFFFF, a) : pixel;
 }
 
+// The most texels a side of a gathered block holds.
+constexpr int32_t maxBlockTexels = 40;
+
 // Gathers the premultiplied texels that the pixels of `area` sample, transparent outside the
 // source rectangle, and blends them as one block.
 void blendTile(const Surface& target, const Texels& texels, PixelRect area, Sample column, Sample row) {
@@ -97,10 +103,10 @@ void blendTile(const Surface& target, const Texels& texels, PixelRect area, Samp
     blendBlock(target, area, block, maxBlockTexels, column.weight, row.weight);
 }
 
-// An unscaled draw onto a layer samples every pixel with the same weights, so it is blended in
-// blocks, tile by tile.
-void drawBlocks(const Surface& target, const Texels& texels, PixelRect area, Sample column, Sample row) {
-    // Pixels whose texels all lie outside the source rectangle would stay as they are: leave them out.
+// Leaves out of an unscaled draw's area the pixels whose texels all lie outside the source
+// rectangle, which would stay as they are; the samples follow the area's first column and row.
+// Every texel the area then samples lies at most one outside the rectangle.
+void trimToTexels(PixelRect& area, Sample& column, Sample& row, const Texels& texels) {
     auto trim = [](int32_t& first, int32_t& last, Sample& sample, int32_t low, int32_t high) {
         int32_t skip = std::max(0, low - (sample.weight ? 1 : 0) - sample.index);
         first += skip;
@@ -109,6 +115,12 @@ void drawBlocks(const Surface& target, const Texels& texels, PixelRect area, Sam
     };
     trim(area.left, area.right, column, texels.left, texels.right);
     trim(area.top, area.bottom, row, texels.top, texels.bottom);
+}
+
+// An unscaled draw onto a layer samples every pixel with the same weights, so it is blended in
+// blocks, tile by tile.
+void drawBlocks(const Surface& target, const Texels& texels, PixelRect area, Sample column, Sample row) {
+    trimToTexels(area, column, row, texels);
     constexpr int32_t tile = maxBlockTexels - 1;  // a block holds one texel more each way
     for (int32_t top = area.top; top < area.bottom; top += tile)
         for (int32_t left = area.left; left < area.right; left += tile)
@@ -116,19 +128,28 @@ void drawBlocks(const Surface& target, const Texels& texels, PixelRect area, Sam
                       {column.index + (left - area.left), column.weight}, {row.index + (top - area.top), row.weight});
 }
 
-// The texels an image draw reads: owned straight pixels through the image's premultiplied copy.
-// `ink` is where they are not transparent: the copy's ink bounds, or the whole image.
-const uint32_t* drawablePixels(Image& image, bool* premultiplied, PixelRect* ink) {
-    *premultiplied = image.premultiplied;
-    *ink = boundsOf(image.surface);
-    if (image.premultiplied || !image.memory) return image.surface.pixels;
+// The texels an image draw reads.
+struct Drawable {
+    const uint32_t* pixels;  // texel (0, 0)
+    ptrdiff_t stride;
+    bool premultiplied;
+    PixelRect ink;  // where the texels are not transparent: the copy's ink bounds, or the whole image
+    bool ringed;    // a transparent texel lies in memory beyond each edge of the image
+};
+
+// Owned straight pixels are read through the image's premultiplied copy, which has a transparent
+// ring around it; other pixels where they lie.
+Drawable drawablePixels(Image& image) {
+    if (image.premultiplied || !image.memory)
+        return {image.surface.pixels, image.surface.stride, image.premultiplied, boundsOf(image.surface), false};
+    const int32_t width = image.surface.width, height = image.surface.height;
+    const ptrdiff_t stride = ptrdiff_t(width) + 2;
     if (!image.copyCurrent) {
-        const int32_t width = image.surface.width, height = image.surface.height;
-        image.premultipliedCopy.resize(size_t(width) * size_t(height));
+        image.premultipliedCopy.assign(size_t(stride) * (size_t(height) + 2), 0u);
         PixelRect bounds{width, height, 0, 0};
         for (int32_t y = 0; y < height; ++y) {
             const uint32_t* from = image.surface.row(y);
-            uint32_t* to = image.premultipliedCopy.data() + size_t(y) * size_t(width);
+            uint32_t* to = image.premultipliedCopy.data() + (y + 1) * stride + 1;
             for (int32_t x = 0; x < width; ++x) {
                 to[x] = premultiply(from[x]);
                 if (!(to[x] >> 24)) continue;
@@ -139,9 +160,24 @@ const uint32_t* drawablePixels(Image& image, bool* premultiplied, PixelRect* ink
         image.inkBounds = bounds;
         image.copyCurrent = true;
     }
-    *premultiplied = true;
-    *ink = image.inkBounds;
-    return image.premultipliedCopy.data();
+    return {image.premultipliedCopy.data() + stride + 1, stride, true, image.inkBounds, true};
+}
+
+// An unscaled draw of ringed texels onto a premultiplied target, worked out once for all of its
+// bands: the pixels it changes and the texel that the first of them samples first.
+struct BlockDraw {
+    Surface target;
+    PixelRect area;
+    const uint32_t* block;
+    ptrdiff_t stride;
+    uint32_t wx, wy;
+};
+
+// Blends the rows [top, bottom) of a block draw.
+void blendBlockRows(const BlockDraw& d, int32_t top, int32_t bottom) {
+    PixelRect rows{d.area.left, std::max(top, d.area.top), d.area.right, std::min(bottom, d.area.bottom)};
+    if (rows.empty()) return;
+    blendBlock(d.target, rows, d.block + (rows.top - d.area.top) * d.stride, int32_t(d.stride), d.wx, d.wy);
 }
 
 // An image draw, its texels worked out; see drawTexels.
@@ -192,6 +228,20 @@ void drawTexels(const ImageCall& c, int32_t top, int32_t bottom) {
                 out[x] = c.premultipliedTarget ? overPremultiplied(out[x], sample) : overStraight(out[x], sample);
         }
     }
+}
+
+// Whether a draw samples every pixel with the same weights.
+bool isUnscaled(const ImageCall& c) { return c.sw / c.dw == 1.0 && c.sh / c.dh == 1.0; }
+
+// The block draw that blends what drawTexels would, for an unscaled draw of ringed texels onto a
+// premultiplied target; its area is empty where the draw changes nothing.
+BlockDraw blockDrawOf(const ImageCall& c) {
+    PixelRect area = reachOf(c);
+    Sample column = sampleAt((area.left + c.offset - c.dx) * (c.sw / c.dw) + c.sx - c.offset);
+    Sample row = sampleAt((area.top + c.offset - c.dy) * (c.sh / c.dh) + c.sy - c.offset);
+    trimToTexels(area, column, row, c.texels);
+    const uint32_t* block = c.texels.pixels + (row.index * c.texels.stride + column.index);
+    return BlockDraw{c.target, area, block, c.texels.stride, column.weight, row.weight};
 }
 
 // A pixel of an image as straight ARGB, whatever the image's format.
@@ -308,22 +358,36 @@ GpStatus WINGDIPAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, 
     // ink, unless a colour matrix could make them visible; a colour matrix reads the image's own
     // pixels, which it recolours.
     const Surface& source = i->surface;
-    bool premultipliedTexels = i->premultiplied;
-    PixelRect readable = boundsOf(source);
-    const uint32_t* drawable = recolour ? source.pixels : drawablePixels(*i, &premultipliedTexels, &readable);
-    Texels texels{drawable,
-                  source.stride,
+    const Drawable drawable =
+        recolour ? Drawable{source.pixels, source.stride, i->premultiplied, boundsOf(source), false} : drawablePixels(*i);
+    const PixelRect& readable = drawable.ink;
+    Texels texels{drawable.pixels,
+                  drawable.stride,
                   std::max<int32_t>(readable.left, int32_t(std::floor(srcx))),
                   std::max<int32_t>(readable.top, int32_t(std::floor(srcy))),
                   int32_t(std::min<double>(readable.right, std::ceil(double(srcx) + srcwidth))),
                   int32_t(std::min<double>(readable.bottom, std::ceil(double(srcy) + srcheight))),
-                  premultipliedTexels};
+                  drawable.premultiplied};
     if (texels.right <= texels.left || texels.bottom <= texels.top) return Ok;
+    // With all the ink in the source rectangle, the texels beyond it are the copy's transparent ones.
+    texels.ringed = drawable.ringed && PixelRect{texels.left, texels.top, texels.right, texels.bottom} == readable;
     bool half = g->pixelOffset == PixelOffsetModeHalf || g->pixelOffset == PixelOffsetModeHighQuality;
     ImageCall draw{target.surface, target.premultiplied, texels, dstx, dsty, dstwidth, dstheight, srcx, srcy, srcwidth,
                    srcheight,      half ? 0.5 : 0.0};
     PixelRect reach = reachOf(draw);
     if (reach.empty()) return Ok;
+    // The texels are the image's own, or a copy made for this call, or pixels the caller supplied,
+    // which may be a layer's; a colour matrix is lent for the call.
+    PixelOwner texelOwner = recolour ? PixelOwner::Lent : i->memory ? PixelOwner::Image : PixelOwner::Layer;
+    PixelRows readRows{texels.pixels, texels.stride, texels.right, texels.top, texels.bottom, texelOwner};
+
+    // A glyph's draw: its blend worked out once, whatever bands it is run in.
+    if (texels.ringed && target.premultiplied && isUnscaled(draw)) {
+        const BlockDraw block = blockDrawOf(draw);
+        if (!block.area.empty())
+            drawOrDefer<BlockDraw, blendBlockRows>(block, target.drawing(block.area.top, block.area.bottom, readRows));
+        return Ok;
+    }
 
     // A colour matrix recolours the straight texels once, into a copy of the source rectangle; a
     // draw that shrinks a large picture samples few of them, and recolours each as it samples it.
@@ -354,11 +418,8 @@ GpStatus WINGDIPAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, 
                                  false};
         }
     }
-    // The texels are the image's own, or a copy made for this call, or pixels the caller supplied,
-    // which may be a layer's; a colour matrix is lent for the call.
-    PixelOwner texelOwner = recolour ? PixelOwner::Lent : i->memory ? PixelOwner::Image : PixelOwner::Layer;
     const Texels& read = draw.texels;
-    PixelRows readRows{read.pixels, read.stride, read.right, read.top, read.bottom, texelOwner};
+    readRows = PixelRows{read.pixels, read.stride, read.right, read.top, read.bottom, texelOwner};
     drawOrDefer<ImageCall, drawTexels>(draw, target.drawing(reach.top, reach.bottom, readRows));
     return Ok;
 }
