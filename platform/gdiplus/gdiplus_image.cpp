@@ -57,7 +57,12 @@ struct Sample {
 
 inline Sample sampleAt(double t) {
     double floorT = std::floor(t);
-    auto weight = static_cast<uint32_t>(std::lrint((t - floorT) * 256.0));
+    // (t − ⌊t⌋) × 256 to the nearest whole number, ties to even as lrint rounds them, without
+    // the call that lrint is.
+    double exact = (t - floorT) * 256.0;
+    auto weight = static_cast<uint32_t>(exact);
+    double rest = exact - weight;
+    if (rest > 0.5 || (rest == 0.5 && (weight & 1))) ++weight;
     auto index = static_cast<int32_t>(floorT);
     if (weight == 256) ++index, weight = 0;
     return {index, weight};
@@ -234,9 +239,8 @@ void drawTexels(const ImageCall& c, int32_t top, int32_t bottom) {
 bool isUnscaled(const ImageCall& c) { return c.sw / c.dw == 1.0 && c.sh / c.dh == 1.0; }
 
 // The block draw that blends what drawTexels would, for an unscaled draw of ringed texels onto a
-// premultiplied target; its area is empty where the draw changes nothing.
-BlockDraw blockDrawOf(const ImageCall& c) {
-    PixelRect area = reachOf(c);
+// premultiplied target, from the draw's reach; its area is empty where the draw changes nothing.
+BlockDraw blockDrawOf(const ImageCall& c, PixelRect area) {
     Sample column = sampleAt((area.left + c.offset - c.dx) * (c.sw / c.dw) + c.sx - c.offset);
     Sample row = sampleAt((area.top + c.offset - c.dy) * (c.sh / c.dh) + c.sy - c.offset);
     trimToTexels(area, column, row, c.texels);
@@ -383,9 +387,11 @@ GpStatus WINGDIPAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, 
 
     // A glyph's draw: its blend worked out once, whatever bands it is run in.
     if (texels.ringed && target.premultiplied && isUnscaled(draw)) {
-        const BlockDraw block = blockDrawOf(draw);
-        if (!block.area.empty())
-            drawOrDefer<BlockDraw, blendBlockRows>(block, target.drawing(block.area.top, block.area.bottom, readRows));
+        const BlockDraw block = blockDrawOf(draw, reach);
+        if (block.area.empty()) return Ok;
+        DrawingCall drawing = target.drawing(block.area.top, block.area.bottom, readRows);
+        drawing.runLeft = block.area.left, drawing.runRight = block.area.right;
+        drawOrDefer<BlockDraw, blendBlockRows>(block, drawing);
         return Ok;
     }
 
