@@ -59,7 +59,7 @@ TEST(ImageKernels, BlendBlockMatchesItsPlainTwin) {
     std::mt19937 random(7);
     auto byte = [&] { return uint32_t(random() & 0xFF); };
     for (int trial = 0; trial < 2000; ++trial) {
-        int32_t columns = 1 + int32_t(random() % 40), rows = 1 + int32_t(random() % 20);
+        int32_t columns = 1 + int32_t(random() % 40), rows = 1 + int32_t(random() % 40);
         int32_t stride = columns + 1 + int32_t(random() % 3);
         std::vector<uint32_t> block(size_t(rows) * size_t(stride) + size_t(columns) + 1);
         for (uint32_t& texel : block) {

@@ -236,13 +236,15 @@ void drawTexels(const ImageCall& c, int32_t top, int32_t bottom) {
 }
 
 // Whether a draw samples every pixel with the same weights.
-bool isUnscaled(const ImageCall& c) { return c.sw / c.dw == 1.0 && c.sh / c.dh == 1.0; }
+// Sizes as floats, whose ratio is 1.0 only where they are equal: no division needed.
+bool isUnscaled(const ImageCall& c) { return c.sw == c.dw && c.sh == c.dh; }
 
 // The block draw that blends what drawTexels would, for an unscaled draw of ringed texels onto a
 // premultiplied target, from the draw's reach; its area is empty where the draw changes nothing.
 BlockDraw blockDrawOf(const ImageCall& c, PixelRect area) {
-    Sample column = sampleAt((area.left + c.offset - c.dx) * (c.sw / c.dw) + c.sx - c.offset);
-    Sample row = sampleAt((area.top + c.offset - c.dy) * (c.sh / c.dh) + c.sy - c.offset);
+    // As drawTexels samples, its scale of exactly 1.0 left out.
+    Sample column = sampleAt((area.left + c.offset - c.dx) + c.sx - c.offset);
+    Sample row = sampleAt((area.top + c.offset - c.dy) + c.sy - c.offset);
     trimToTexels(area, column, row, c.texels);
     const uint32_t* block = c.texels.pixels + (row.index * c.texels.stride + column.index);
     return BlockDraw{c.target, area, block, c.texels.stride, column.weight, row.weight};

@@ -61,20 +61,42 @@ void blendBlockPlain(const Surface& target, PixelRect area, const uint32_t* bloc
 
 #if DELUGE_HAS_SSE2
 
-// The vector versions do the same arithmetic, one 16-bit lane a channel, a strip of columns at a
-// time from the top down: each block row is blended across once and kept in registers for the
-// output row above it and the one below, so nothing goes through memory but texels and pixels.
-// Every intermediate fits 16 bits (at most 256 × 255 + 128), and over the pixels div255(v) =
-// ((v + 128) × 257) >> 16 exactly for the v ≤ 255 × 255 there. A strip's rows whose samples are
-// all transparent leave their pixels as they are, and are not written.
+// The vector versions do the same arithmetic, one 16-bit lane a channel. Every intermediate fits
+// 16 bits (at most 256 × 255 + 128), and over the pixels div255(v) = ((v + 128) × 257) >> 16
+// exactly for the v ≤ 255 × 255 there: one high-half multiply with AVX2, highHalfBy257 with SSE2
+// (which WebAssembly runs).
 namespace {
+
+// The weights of a draw, each in every lane.
+struct BlendWeights {
+    __m128i left, right, up, down;
+    BlendWeights(uint32_t wx, uint32_t wy)
+        : left(_mm_set1_epi16(static_cast<short>(256 - wx))), right(_mm_set1_epi16(static_cast<short>(wx))),
+          up(_mm_set1_epi16(static_cast<short>(256 - wy))), down(_mm_set1_epi16(static_cast<short>(wy))) {}
+};
+
+// The largest tile the SSE2 version blends at once, in pixels per side.
+constexpr int32_t sse2Tile = 32;
+
+// A tile's block rows blended across: room for one pixel more than the tile in every row, so
+// that an odd last pixel is read as a pair (its partner lanes are zero), and rows of a whole
+// number of 32-byte lines.
+using AcrossRows = uint16_t[sse2Tile + 1][(sse2Tile + 4) * 4];
+
+inline __m128i widen(__m128i bytes) { return _mm_unpacklo_epi8(bytes, _mm_setzero_si128()); }
+inline __m128i lerp(__m128i a, __m128i b, __m128i weightA, __m128i weightB) {
+    __m128i sum =
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, weightA), _mm_mullo_epi16(b, weightB)), _mm_set1_epi16(128));
+    return _mm_srli_epi16(sum, 8);
+}
+inline __m128i loadPair(const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i loadOne(const uint32_t* p) { return _mm_cvtsi32_si128(static_cast<int>(*p)); }
 
 // Up to four pixels, the rest of the lanes zero, reading no pixel past `count`.
 inline __m128i loadUpTo4(const uint32_t* p, int32_t count) {
     if (count >= 4) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i first = count >= 2 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))
-                               : _mm_cvtsi32_si128(static_cast<int>(p[0]));
-    return count == 3 ? _mm_unpacklo_epi64(first, _mm_cvtsi32_si128(static_cast<int>(p[2]))) : first;
+    __m128i first = count >= 2 ? loadPair(p) : loadOne(p);
+    return count == 3 ? _mm_unpacklo_epi64(first, loadOne(p + 2)) : first;
 }
 
 inline void storeUpTo4(uint32_t* p, __m128i pixels, int32_t count) {
@@ -87,54 +109,49 @@ inline void storeUpTo4(uint32_t* p, __m128i pixels, int32_t count) {
     if (count == 3) p[2] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(pixels, 8)));
 }
 
-// ((256 − w) × a + w × b + 128) >> 8 in each lane; the weights are 256 − w and w.
-inline __m128i lerp(__m128i a, __m128i b, __m128i weightA, __m128i weightB) {
-    __m128i sum =
-        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, weightA), _mm_mullo_epi16(b, weightB)), _mm_set1_epi16(128));
-    return _mm_srli_epi16(sum, 8);
+// Pixels [0, columns) of one block row blended across, two at a time.
+inline void acrossRow(const uint32_t* texels, uint16_t* out, int32_t columns, const BlendWeights& w) {
+    int32_t i = 0;
+    for (; i + 2 <= columns; i += 2)
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + 4 * i),
+                        lerp(widen(loadPair(texels + i)), widen(loadPair(texels + i + 1)), w.left, w.right));
+    if (i < columns)
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + 4 * i),
+                        lerp(widen(loadOne(texels + i)), widen(loadOne(texels + i + 1)), w.left, w.right));
 }
 
-// Two pixels as 16-bit lanes: the low and the high half of four.
-struct Wide {
-    __m128i low, high;
-};
-inline Wide widen(__m128i pixels) {
-    const __m128i zero = _mm_setzero_si128();
-    return {_mm_unpacklo_epi8(pixels, zero), _mm_unpackhi_epi8(pixels, zero)};
+// Pixels [0, columns) of one row: the samples from two rows blended across, over the pixels.
+inline void overRow(const uint16_t* upper, const uint16_t* lower, uint32_t* out, int32_t columns,
+                    const BlendWeights& w) {
+    const __m128i opaque = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+    for (int32_t i = 0; i < columns; i += 2) {
+        __m128i sample = lerp(_mm_load_si128(reinterpret_cast<const __m128i*>(upper + 4 * i)),
+                              _mm_load_si128(reinterpret_cast<const __m128i*>(lower + 4 * i)), w.up, w.down);
+        __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sample, 0xFF), 0xFF);
+        bool pair = i + 2 <= columns;
+        __m128i pixels = widen(pair ? loadPair(out + i) : loadOne(out + i));
+        __m128i kept = highHalfBy257(_mm_add_epi16(_mm_mullo_epi16(pixels, _mm_sub_epi16(opaque, alpha)), half));
+        __m128i result = _mm_packus_epi16(_mm_add_epi16(sample, kept), _mm_setzero_si128());
+        if (pair) _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), result);
+        else out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(result));
+    }
 }
 
 }  // namespace
 
+// Tile by tile: each block row of a tile is blended across once into a buffer, then each pair
+// of its rows down and over the pixels.
 void blendBlockSse2(const Surface& target, PixelRect area, const uint32_t* block, int32_t stride, uint32_t wx,
                     uint32_t wy) {
-    const int32_t columns = area.right - area.left, rows = area.bottom - area.top;
-    const __m128i left = _mm_set1_epi16(static_cast<short>(256 - wx)), right = _mm_set1_epi16(static_cast<short>(wx));
-    const __m128i up = _mm_set1_epi16(static_cast<short>(256 - wy)), down = _mm_set1_epi16(static_cast<short>(wy));
-    const __m128i opaque = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
-    for (int32_t i = 0; i < columns; i += 4) {
-        const int32_t count = std::min(4, columns - i);
-        auto across = [&](const uint32_t* texels) {
-            Wide a = widen(loadUpTo4(texels, count)), b = widen(loadUpTo4(texels + 1, count));
-            return Wide{lerp(a.low, b.low, left, right), lerp(a.high, b.high, left, right)};
-        };
-        Wide upper = across(block + i);
-        for (int32_t j = 0; j < rows; ++j) {
-            const Wide lower = across(block + ptrdiff_t(j + 1) * stride + i);
-            const Wide sample{lerp(upper.low, lower.low, up, down), lerp(upper.high, lower.high, up, down)};
-            upper = lower;
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(sample.low, sample.high), _mm_setzero_si128())) ==
-                0xFFFF)
-                continue;
-            uint32_t* out = target.row(area.top + j) + area.left + i;
-            const Wide pixels = widen(loadUpTo4(out, count));
-            auto over = [&](__m128i s, __m128i p) {
-                __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-                return _mm_add_epi16(s, highHalfBy257(_mm_add_epi16(_mm_mullo_epi16(p, _mm_sub_epi16(opaque, alpha)),
-                                                                   half)));
-            };
-            storeUpTo4(out, _mm_packus_epi16(over(sample.low, pixels.low), over(sample.high, pixels.high)), count);
+    const BlendWeights w(wx, wy);
+    alignas(32) AcrossRows across;
+    for (int32_t top = area.top; top < area.bottom; top += sse2Tile)
+        for (int32_t left = area.left; left < area.right; left += sse2Tile) {
+            const int32_t columns = std::min(sse2Tile, area.right - left), rows = std::min(sse2Tile, area.bottom - top);
+            const uint32_t* texels = block + ptrdiff_t(top - area.top) * stride + (left - area.left);
+            for (int32_t j = 0; j <= rows; ++j) acrossRow(texels + ptrdiff_t(j) * stride, across[j], columns, w);
+            for (int32_t j = 0; j < rows; ++j) overRow(across[j], across[j + 1], target.row(top + j) + left, columns, w);
         }
-    }
 }
 
 #endif
