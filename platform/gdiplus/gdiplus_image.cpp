@@ -256,6 +256,45 @@ uint32_t straightPixel(const Image& image, int32_t x, int32_t y) {
     return image.premultiplied ? unpremultiply(p) : p;
 }
 
+// Any other image draw, recoloured through `matrix` where there is one: run by drawTexels. Apart
+// from the glyphs' draws, so that theirs stays short.
+[[gnu::noinline]] void drawResampled(ImageCall draw, const DrawTarget& target, const Image& image,
+                                     const ColorMatrix* matrix, PixelRect reach, PixelOwner texelOwner) {
+    // A colour matrix recolours the straight texels once, into a copy of the source rectangle; a
+    // draw that shrinks a large picture samples few of them, and recolours each as it samples it.
+    std::vector<uint32_t> recoloured;
+    if (matrix) {
+        flushDeferredDrawing();  // the image's pixels may be a layer's
+        const Texels texels = draw.texels;
+        int32_t w = texels.right - texels.left, h = texels.bottom - texels.top;
+        int64_t samples = 4 * int64_t(reach.right - reach.left) * (reach.bottom - reach.top);
+        if (!isUnscaled(draw) && int64_t(w) * h > samples) {
+            draw.texels.recolour = matrix;
+        } else {
+            recoloured.resize(size_t(w) * size_t(h));
+            // Pictures have long runs of one colour, so the last result is kept.
+            uint32_t lastIn = 0, lastOut = transformTexel(0, *matrix);
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) {
+                    uint32_t in = straightPixel(image, texels.left + x, texels.top + y);
+                    if (in != lastIn) lastIn = in, lastOut = transformTexel(in, *matrix);
+                    recoloured[size_t(y) * size_t(w) + size_t(x)] = lastOut;
+                }
+            draw.texels = Texels{recoloured.data() - texels.left - ptrdiff_t(texels.top) * w,
+                                 w,
+                                 texels.left,
+                                 texels.top,
+                                 texels.right,
+                                 texels.bottom,
+                                 false};
+        }
+    }
+    const Texels& read = draw.texels;
+    PixelRows readRows{read.pixels, read.stride, read.right, read.top, read.bottom, texelOwner};
+    drawOrDefer<ImageCall, drawTexels>(draw, target.drawing(reach.top, reach.bottom, readRows));
+}
+
+
 }  // namespace
 
 void freeImage(Image* image) {
@@ -397,38 +436,7 @@ GpStatus WINGDIPAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, 
         return Ok;
     }
 
-    // A colour matrix recolours the straight texels once, into a copy of the source rectangle; a
-    // draw that shrinks a large picture samples few of them, and recolours each as it samples it.
-    std::vector<uint32_t> recoloured;
-    if (recolour) {
-        flushDeferredDrawing();  // the image's pixels may be a layer's
-        int32_t w = texels.right - texels.left, h = texels.bottom - texels.top;
-        int64_t samples = 4 * int64_t(reach.right - reach.left) * (reach.bottom - reach.top);
-        bool unscaled = double(srcwidth) == double(dstwidth) && double(srcheight) == double(dstheight);
-        if (!unscaled && int64_t(w) * h > samples) {
-            draw.texels.recolour = &attributes->colorMatrix;
-        } else {
-            recoloured.resize(size_t(w) * size_t(h));
-            // Pictures have long runs of one colour, so the last result is kept.
-            uint32_t lastIn = 0, lastOut = transformTexel(0, attributes->colorMatrix);
-            for (int32_t y = 0; y < h; ++y)
-                for (int32_t x = 0; x < w; ++x) {
-                    uint32_t in = straightPixel(*i, texels.left + x, texels.top + y);
-                    if (in != lastIn) lastIn = in, lastOut = transformTexel(in, attributes->colorMatrix);
-                    recoloured[size_t(y) * size_t(w) + size_t(x)] = lastOut;
-                }
-            draw.texels = Texels{recoloured.data() - texels.left - ptrdiff_t(texels.top) * w,
-                                 w,
-                                 texels.left,
-                                 texels.top,
-                                 texels.right,
-                                 texels.bottom,
-                                 false};
-        }
-    }
-    const Texels& read = draw.texels;
-    readRows = PixelRows{read.pixels, read.stride, read.right, read.top, read.bottom, texelOwner};
-    drawOrDefer<ImageCall, drawTexels>(draw, target.drawing(reach.top, reach.bottom, readRows));
+    drawResampled(draw, target, *i, recolour ? &attributes->colorMatrix : nullptr, reach, texelOwner);
     return Ok;
 }
 
