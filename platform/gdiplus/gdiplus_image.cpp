@@ -62,7 +62,8 @@ inline Sample sampleAt(double t) {
     double exact = (t - floorT) * 256.0;
     auto weight = static_cast<uint32_t>(exact);
     double rest = exact - weight;
-    if (rest > 0.5 || (rest == 0.5 && (weight & 1))) ++weight;
+    // Without branches: positions are random, and a mispredicted branch costs more than this.
+    weight += uint32_t(rest > 0.5) | (uint32_t(rest == 0.5) & weight & 1);
     auto index = static_cast<int32_t>(floorT);
     if (weight == 256) ++index, weight = 0;
     return {index, weight};
