@@ -92,23 +92,6 @@ inline __m128i lerp(__m128i a, __m128i b, __m128i weightA, __m128i weightB) {
 inline __m128i loadPair(const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 inline __m128i loadOne(const uint32_t* p) { return _mm_cvtsi32_si128(static_cast<int>(*p)); }
 
-// Up to four pixels, the rest of the lanes zero, reading no pixel past `count`.
-inline __m128i loadUpTo4(const uint32_t* p, int32_t count) {
-    if (count >= 4) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i first = count >= 2 ? loadPair(p) : loadOne(p);
-    return count == 3 ? _mm_unpacklo_epi64(first, loadOne(p + 2)) : first;
-}
-
-inline void storeUpTo4(uint32_t* p, __m128i pixels, int32_t count) {
-    if (count >= 4) return _mm_storeu_si128(reinterpret_cast<__m128i*>(p), pixels);
-    if (count == 1) {
-        p[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(pixels));
-        return;
-    }
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), pixels);
-    if (count == 3) p[2] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(pixels, 8)));
-}
-
 // Pixels [0, columns) of one block row blended across, two at a time.
 inline void acrossRow(const uint32_t* texels, uint16_t* out, int32_t columns, const BlendWeights& w) {
     int32_t i = 0;
@@ -159,6 +142,23 @@ void blendBlockSse2(const Surface& target, PixelRect area, const uint32_t* block
 #if DELUGE_HAS_AVX2
 
 namespace {
+
+// Up to four pixels, the rest of the lanes zero, reading no pixel past `count`.
+inline __m128i loadUpTo4(const uint32_t* p, int32_t count) {
+    if (count >= 4) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i first = count >= 2 ? loadPair(p) : loadOne(p);
+    return count == 3 ? _mm_unpacklo_epi64(first, loadOne(p + 2)) : first;
+}
+
+inline void storeUpTo4(uint32_t* p, __m128i pixels, int32_t count) {
+    if (count >= 4) return _mm_storeu_si128(reinterpret_cast<__m128i*>(p), pixels);
+    if (count == 1) {
+        p[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(pixels));
+        return;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), pixels);
+    if (count == 3) p[2] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(pixels, 8)));
+}
 
 // a + ((b − a) × w + 128) >> 8, with `weight` w × 128 (w up to 255): the rounded high half of
 // the product gives the same as ((256 − w) × a + w × b + 128) >> 8, in three instructions.
