@@ -62,7 +62,7 @@ struct CallRows {
     DeferredRun run;
     int32_t top, bottom;
     // The first and last byte of the run the call writes on row 0 of its target, and the bytes
-    // from one row to the next; no run where the two are the same null.
+    // from one row to the next; both null for a call that writes no short run.
     const char *runFirst, *runLast;
     ptrdiff_t rowBytes;
 };

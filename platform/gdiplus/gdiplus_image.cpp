@@ -236,8 +236,8 @@ void drawTexels(const ImageCall& c, int32_t top, int32_t bottom) {
     }
 }
 
-// Whether a draw samples every pixel with the same weights.
-// Sizes as floats, whose ratio is 1.0 only where they are equal: no division needed.
+// Whether a draw samples every pixel with the same weights: the ratio of two sizes that were
+// floats is exactly 1.0 only where they are equal, so no division is needed.
 bool isUnscaled(const ImageCall& c) { return c.sw == c.dw && c.sh == c.dh; }
 
 // The block draw that blends what drawTexels would, for an unscaled draw of ringed texels onto a
@@ -257,8 +257,8 @@ uint32_t straightPixel(const Image& image, int32_t x, int32_t y) {
     return image.premultiplied ? unpremultiply(p) : p;
 }
 
-// Any other image draw, recoloured through `matrix` where there is one: run by drawTexels. Apart
-// from the glyphs' draws, so that theirs stays short.
+// Any image draw but a glyph's, recoloured through `matrix` where there is one, run by
+// drawTexels; a function of its own, so that the glyphs' way through the call stays short.
 [[gnu::noinline]] void drawResampled(ImageCall draw, const DrawTarget& target, const Image& image,
                                      const ColorMatrix* matrix, PixelRect reach, PixelOwner texelOwner) {
     // A colour matrix recolours the straight texels once, into a copy of the source rectangle; a
@@ -294,7 +294,6 @@ uint32_t straightPixel(const Image& image, int32_t x, int32_t y) {
     PixelRows readRows{read.pixels, read.stride, read.right, read.top, read.bottom, texelOwner};
     drawOrDefer<ImageCall, drawTexels>(draw, target.drawing(reach.top, reach.bottom, readRows));
 }
-
 
 }  // namespace
 
@@ -404,8 +403,9 @@ GpStatus WINGDIPAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, 
     // ink, unless a colour matrix could make them visible; a colour matrix reads the image's own
     // pixels, which it recolours.
     const Surface& source = i->surface;
-    const Drawable drawable =
-        recolour ? Drawable{source.pixels, source.stride, i->premultiplied, boundsOf(source), false} : drawablePixels(*i);
+    const Drawable drawable = recolour
+                                  ? Drawable{source.pixels, source.stride, i->premultiplied, boundsOf(source), false}
+                                  : drawablePixels(*i);
     const PixelRect& readable = drawable.ink;
     Texels texels{drawable.pixels,
                   drawable.stride,

@@ -133,7 +133,8 @@ void blendBlockSse2(const Surface& target, PixelRect area, const uint32_t* block
             const int32_t columns = std::min(sse2Tile, area.right - left), rows = std::min(sse2Tile, area.bottom - top);
             const uint32_t* texels = block + ptrdiff_t(top - area.top) * stride + (left - area.left);
             for (int32_t j = 0; j <= rows; ++j) acrossRow(texels + ptrdiff_t(j) * stride, across[j], columns, w);
-            for (int32_t j = 0; j < rows; ++j) overRow(across[j], across[j + 1], target.row(top + j) + left, columns, w);
+            for (int32_t j = 0; j < rows; ++j)
+                overRow(across[j], across[j + 1], target.row(top + j) + left, columns, w);
         }
 }
 
@@ -190,8 +191,8 @@ DELUGE_AVX2_TARGET inline Wide8 across8(const uint32_t* texels, bool whole, __m2
 // Samples over pixels: sample + pixel × (255 − sample alpha) / 255, rounded, for pixels laid out
 // two to each 128-bit half.
 DELUGE_AVX2_TARGET inline __m256i overLanes(__m256i sample, __m256i pixels) {
-    const __m256i alphas = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
-                                            6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i alphas = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
+                                            7, 14, 15, 14, 15, 14, 15, 14, 15);
     __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shuffle_epi8(sample, alphas));
     __m256i product = _mm256_add_epi16(_mm256_mullo_epi16(pixels, inverse), _mm256_set1_epi16(128));
     return _mm256_add_epi16(sample, _mm256_mulhi_epu16(product, _mm256_set1_epi16(257)));
@@ -240,8 +241,7 @@ struct Strip4 {
 };
 
 // A strip of block texels blended across with their right-hand neighbours.
-template <typename Strip>
-DELUGE_AVX2_TARGET inline Strip across(const uint32_t* texels, int32_t count, __m256i right) {
+template <typename Strip> DELUGE_AVX2_TARGET inline Strip across(const uint32_t* texels, int32_t count, __m256i right) {
     return Strip::lerp(Strip::load(texels, count), Strip::load(texels + 1, count), right);
 }
 
@@ -250,9 +250,9 @@ DELUGE_AVX2_TARGET inline Strip across(const uint32_t* texels, int32_t count, __
 // they were before either is stored, so an overlapping pixel gets the same value twice; and every
 // access is a whole strip's, which masked accesses, slow on some processors, would not be. With
 // `Right` void the area is the left strip alone, as wide as it or (a strip of four) narrower.
-template <typename Left, typename Right>
-DELUGE_AVX2_TARGET void blendStrips(const Surface& target, PixelRect area, const uint32_t* block, int32_t stride,
-                                    __m256i right, __m256i down) {
+template <typename Left, typename Right> DELUGE_AVX2_TARGET void blendStrips(const Surface& target, PixelRect area,
+                                                                             const uint32_t* block, int32_t stride,
+                                                                             __m256i right, __m256i down) {
     constexpr bool two = !std::is_void_v<Right>;
     using RightStrip = std::conditional_t<two, Right, Left>;
     const int32_t columns = area.right - area.left, rows = area.bottom - area.top;
