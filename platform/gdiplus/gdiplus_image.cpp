@@ -57,13 +57,10 @@ struct Sample {
 
 inline Sample sampleAt(double t) {
     double floorT = std::floor(t);
-    // (t − ⌊t⌋) × 256 to the nearest whole number, ties to even as lrint rounds them, without
-    // the call that lrint is.
-    double exact = (t - floorT) * 256.0;
-    auto weight = static_cast<uint32_t>(exact);
-    double rest = exact - weight;
-    // Without branches: positions are random, and a mispredicted branch costs more than this.
-    weight += uint32_t(rest > 0.5) | (uint32_t(rest == 0.5) & weight & 1);
+    // (t − ⌊t⌋) × 256, from 0 to 256, to the nearest whole number with ties to even, as lrint
+    // rounds it but without its call: adding 2^52 leaves no bits below the units, and so rounds.
+    constexpr double roundingBias = 4503599627370496.0;  // 2^52
+    auto weight = static_cast<uint32_t>(((t - floorT) * 256.0 + roundingBias) - roundingBias);
     auto index = static_cast<int32_t>(floorT);
     if (weight == 256) ++index, weight = 0;
     return {index, weight};
