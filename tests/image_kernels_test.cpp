@@ -53,17 +53,21 @@ std::vector<std::pair<const char*, Kernel>> versions(Kernel dispatched, std::typ
 
 using RowKernel = void (*)(uint32_t*, const uint32_t*, int32_t);
 
+// Blocks of every width, wider than a vector step and narrower, with transparent runs; each block
+// is exactly as large as the area reads, so that a read past it shows under the sanitizers.
 TEST(ImageKernels, BlendBlockMatchesItsPlainTwin) {
     std::mt19937 random(7);
     auto byte = [&] { return uint32_t(random() & 0xFF); };
     for (int trial = 0; trial < 2000; ++trial) {
-        int32_t columns = 1 + int32_t(random() % (maxBlockTexels - 1));
-        int32_t rows = 1 + int32_t(random() % (maxBlockTexels - 1));
-        std::vector<uint32_t> block(size_t(maxBlockTexels) * maxBlockTexels);
+        int32_t columns = 1 + int32_t(random() % 40), rows = 1 + int32_t(random() % 40);
+        int32_t stride = columns + 1 + int32_t(random() % 3);
+        std::vector<uint32_t> block(size_t(rows) * size_t(stride) + size_t(columns) + 1);
         for (uint32_t& texel : block) {
             uint32_t straight = byte() | byte() << 8 | byte() << 16 | (trial % 3 ? byte() : 0xFF) << 24;
             texel = random() % 4 ? premultiply(straight) : 0;
         }
+        if (trial % 5 == 0)  // a transparent band across the block, as around a glyph's strokes
+            std::fill(block.begin(), block.begin() + std::min<ptrdiff_t>(block.size(), 3 * stride), 0u);
         Surface fast{nullptr, columns + 3, rows + 3, columns + 3};
         std::vector<uint32_t> fastPixels(size_t(fast.width) * fast.height), plainPixels;
         for (uint32_t& p : fastPixels) p = premultiply(byte() | byte() << 8 | byte() << 16 | byte() << 24);
@@ -71,12 +75,12 @@ TEST(ImageKernels, BlendBlockMatchesItsPlainTwin) {
         Surface plain = fast;
         plain.pixels = plainPixels.data();
         PixelRect area{1, 2, 1 + columns, 2 + rows};
-        uint32_t wx = random() % 256, wy = random() % 256;
-        blendBlockPlain(plain, area, block.data(), maxBlockTexels, wx, wy);
+        uint32_t wx = trial % 7 == 0 ? 255 : random() % 256, wy = trial % 11 == 0 ? 0 : random() % 256;
+        blendBlockPlain(plain, area, block.data(), stride, wx, wy);
         for (auto [name, kernel] : VERSIONS_OF(blendBlock)) {
             std::vector<uint32_t> pixels = fastPixels;
             fast.pixels = pixels.data();
-            kernel(fast, area, block.data(), maxBlockTexels, wx, wy);
+            kernel(fast, area, block.data(), stride, wx, wy);
             ASSERT_EQ(pixels, plainPixels) << name << ", trial " << trial << " weights " << wx << "," << wy;
         }
     }

@@ -61,17 +61,43 @@ CheckedCall checked(const DrawingCall& call) {
 struct CallRows {
     DeferredRun run;
     int32_t top, bottom;
+    // The first and last byte of the run the call writes on row 0 of its target, and the bytes
+    // from one row to the next; both null for a call that writes no short run.
+    const char *runFirst, *runLast;
+    ptrdiff_t rowBytes;
 };
+
+// How many calls ahead of the one it runs a band asks for the rows of a call's run: enough for
+// them to arrive from the outer caches while the calls before it draw.
+constexpr int32_t fetchAhead = 3;
+
+// Asks for the rows [top, bottom) of a call's run, to be written soon.
+void fetchRun(const CallRows& call, int32_t top, int32_t bottom) {
+    if (!call.runFirst) return;
+    for (int32_t y = std::max(top, call.top); y < std::min(bottom, call.bottom); ++y) {
+        __builtin_prefetch(call.runFirst + y * call.rowBytes, 1);
+        __builtin_prefetch(call.runLast + y * call.rowBytes, 1);
+    }
+}
 
 struct alignas(16) CallArguments {
     unsigned char bytes[maxDeferredArgumentBytes];
 };
+
+// The most bands a recording's rows are cut into, and the most places of calls in them (a call
+// has a place in each band it touches); a recording beyond either finds its calls band by band.
+constexpr int32_t maxBands = 2048;
+constexpr int32_t maxBandPlaces = 4 * maxDeferredCalls;
 
 // The row extents are kept apart from the arguments, so that finding the calls of a band reads
 // a few cache lines.
 struct Recording {
     CallRows rows[maxDeferredCalls];
     CallArguments arguments[maxDeferredCalls];
+    // Each band's calls in the order they were recorded: band b's are bandCalls[bandStart[b]] up
+    // to bandCalls[bandStart[b + 1]].
+    int32_t bandStart[maxBands + 1];
+    int32_t bandCalls[maxBandPlaces];
     int32_t count = 0;
     int32_t top = 0, bottom = 0, width = 0;  // the rows and the widest target of all recorded calls
     bool running = false;
@@ -150,7 +176,14 @@ bool deferDrawingCall(DeferredRun run, const void* arguments, size_t size, const
     checkRule(r, call);
 #endif
     if (r.count == 0) r.top = call.top, r.bottom = call.bottom, r.width = call.width;
-    r.rows[r.count] = CallRows{run, call.top, call.bottom};
+    const char* row0 = reinterpret_cast<const char*>(call.target.pixels);
+    const bool hasRun = call.runLeft < call.runRight;
+    r.rows[r.count] = CallRows{run,
+                               call.top,
+                               call.bottom,
+                               hasRun ? row0 + ptrdiff_t(call.runLeft) * 4 : nullptr,
+                               hasRun ? row0 + ptrdiff_t(call.runRight) * 4 - 1 : nullptr,
+                               call.target.stride * 4};
     std::memcpy(r.arguments[r.count].bytes, arguments, size);
     ++r.count;
     r.top = std::min(r.top, call.top);
@@ -159,18 +192,56 @@ bool deferDrawingCall(DeferredRun run, const void* arguments, size_t size, const
     return true;
 }
 
+// Lists the calls of each band of `band` rows from the recording's top, in the order they were
+// recorded, by counting: each call's bands once to count them, once to place it. False where the
+// lists would not fit.
+bool listCallsByBand(Recording& r, int32_t band) {
+    const int32_t bands = (r.bottom - r.top + band - 1) / band;
+    if (bands > maxBands) return false;
+    std::fill(r.bandStart, r.bandStart + bands + 1, 0);
+    int32_t places = 0;
+    for (int32_t i = 0; i < r.count; ++i) {
+        const int32_t first = (r.rows[i].top - r.top) / band, last = (r.rows[i].bottom - 1 - r.top) / band;
+        places += last - first + 1;
+        if (places > maxBandPlaces) return false;
+        for (int32_t b = first; b <= last; ++b) ++r.bandStart[b + 1];
+    }
+    for (int32_t b = 0; b < bands; ++b) r.bandStart[b + 1] += r.bandStart[b];
+    // Placing a call moves its band's start on by one, so that the filled band starts where
+    // the next one does; one shift back gives every band its start again.
+    for (int32_t i = 0; i < r.count; ++i) {
+        const int32_t first = (r.rows[i].top - r.top) / band, last = (r.rows[i].bottom - 1 - r.top) / band;
+        for (int32_t b = first; b <= last; ++b) r.bandCalls[r.bandStart[b]++] = i;
+    }
+    for (int32_t b = bands; b > 0; --b) r.bandStart[b] = r.bandStart[b - 1];
+    r.bandStart[0] = 0;
+    return true;
+}
+
 void flushDeferredDrawing() {
     Recording& r = recording();
     if (r.count == 0 || r.running) return;
     r.running = true;
     const int32_t band = r.fixedBandRows > 0 ? r.fixedBandRows : bandRowsFor(r.width);
-    for (int32_t top = r.top; top < r.bottom; top += band) {
+    const bool listed = listCallsByBand(r, band);
+    for (int32_t top = r.top, b = 0; top < r.bottom; top += band, ++b) {
         const int32_t bottom = std::min(top + band, r.bottom);
-        for (int32_t i = 0; i < r.count; ++i) {
+        auto runOnBand = [&](int32_t i) {
             const CallRows& call = r.rows[i];
-            if (call.top < bottom && call.bottom > top)
-                call.run(r.arguments[i].bytes, std::max(top, call.top), std::min(bottom, call.bottom));
+            call.run(r.arguments[i].bytes, std::max(top, call.top), std::min(bottom, call.bottom));
+        };
+        if (listed) {
+            const int32_t first = r.bandStart[b], end = r.bandStart[b + 1];
+            for (int32_t place = first; place < std::min(end, first + fetchAhead); ++place)
+                fetchRun(r.rows[r.bandCalls[place]], top, bottom);
+            for (int32_t place = first; place < end; ++place) {
+                if (place + fetchAhead < end) fetchRun(r.rows[r.bandCalls[place + fetchAhead]], top, bottom);
+                runOnBand(r.bandCalls[place]);
+            }
+            continue;
         }
+        for (int32_t i = 0; i < r.count; ++i)
+            if (r.rows[i].top < bottom && r.rows[i].bottom > top) runOnBand(i);
     }
     r.count = 0;
     r.running = false;

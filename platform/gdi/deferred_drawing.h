@@ -56,6 +56,9 @@ struct DrawingCall {
     PixelRows source{};  // no rows: it reads nothing besides its target
     bool sourceAtOwnRows = false;
     bool endsRecording = false;  // the recording runs before the call returns (drawEndingRecording)
+    // Where a call writes a short run of each row, as a glyph's draw does: the target's columns
+    // [runLeft, runRight), whose rows the recording's run asks the processor for a few calls ahead.
+    int32_t runLeft = 0, runRight = 0;
 };
 
 // A call that draws rows [top, bottom) of `target`, whose pixels are `owner`'s, and reads `source`

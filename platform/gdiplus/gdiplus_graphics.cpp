@@ -53,15 +53,16 @@ DrawTarget::DrawTarget(const Graphics* graphics, const char* call, bool viaRecor
         ready = true;
         return;
     }
-    dc_ = graphics->dc;
-    DeviceContext* context = deviceContextOf(dc_, call);
+    DeviceContext* context = deviceContextOf(graphics->dc, call);
     if (!viaRecording) flushDeferredDrawing();
     ready = beginDrawing(context, &surface);
-    if (ready) owner = pixelOwnerOf(*context);
+    if (!ready) return;
+    owner = pixelOwnerOf(*context);
+    context_ = context;
 }
 
 DrawTarget::~DrawTarget() {
-    if (ready && dc_) endDrawing(deviceContextOf(dc_, "drawing"));
+    if (context_) endDrawing(context_);
 }
 
 uint32_t blendOverStraight(uint32_t pixel, uint32_t color, uint32_t alpha) {

@@ -43,6 +43,9 @@ struct Texels {
     // A colour matrix applied to each texel as it is sampled (the matrix is lent for the call), or
     // null: texels already recoloured, or none to recolour.
     const ColorMatrix* recolour = nullptr;
+    // The texels one outside the rectangle on every side lie in memory and are transparent, so
+    // an unscaled draw blends them where they lie instead of gathering a block.
+    bool ringed = false;
 };
 
 // Where a destination line samples the source: texel index and the weight (0..256) of the
@@ -54,7 +57,10 @@ struct Sample {
 
 inline Sample sampleAt(double t) {
     double floorT = std::floor(t);
-    auto weight = static_cast<uint32_t>(std::lrint((t - floorT) * 256.0));
+    // (t − ⌊t⌋) × 256, from 0 to 256, to the nearest whole number with ties to even, as lrint
+    // rounds it but without its call: adding 2^52 leaves no bits below the units, and so rounds.
+    constexpr double roundingBias = 4503599627370496.0;  // 2^52
+    auto weight = static_cast<uint32_t>(((t - floorT) * 256.0 + roundingBias) - roundingBias);
     auto index = static_cast<int32_t>(floorT);
     if (weight == 256) ++index, weight = 0;
     return {index, weight};
@@ -73,6 +79,9 @@ uint32_t overStraight(uint32_t pixel, uint32_t sample) {
     uint32_t a = sample >> 24;
     return a ? blendOverStraight(pixel, unpremultiply(sample) & 0xFFFFFF, a) : pixel;
 }
+
+// The most texels a side of a gathered block holds.
+constexpr int32_t maxBlockTexels = 40;
 
 // Gathers the premultiplied texels that the pixels of `area` sample, transparent outside the
 // source rectangle, and blends them as one block.
@@ -97,10 +106,10 @@ void blendTile(const Surface& target, const Texels& texels, PixelRect area, Samp
     blendBlock(target, area, block, maxBlockTexels, column.weight, row.weight);
 }
 
-// An unscaled draw onto a layer samples every pixel with the same weights, so it is blended in
-// blocks, tile by tile.
-void drawBlocks(const Surface& target, const Texels& texels, PixelRect area, Sample column, Sample row) {
-    // Pixels whose texels all lie outside the source rectangle would stay as they are: leave them out.
+// Leaves out of an unscaled draw's area the pixels whose texels all lie outside the source
+// rectangle, which would stay as they are; the samples follow the area's first column and row.
+// Every texel the area then samples lies at most one outside the rectangle.
+void trimToTexels(PixelRect& area, Sample& column, Sample& row, const Texels& texels) {
     auto trim = [](int32_t& first, int32_t& last, Sample& sample, int32_t low, int32_t high) {
         int32_t skip = std::max(0, low - (sample.weight ? 1 : 0) - sample.index);
         first += skip;
@@ -109,6 +118,12 @@ void drawBlocks(const Surface& target, const Texels& texels, PixelRect area, Sam
     };
     trim(area.left, area.right, column, texels.left, texels.right);
     trim(area.top, area.bottom, row, texels.top, texels.bottom);
+}
+
+// An unscaled draw onto a layer samples every pixel with the same weights, so it is blended in
+// blocks, tile by tile.
+void drawBlocks(const Surface& target, const Texels& texels, PixelRect area, Sample column, Sample row) {
+    trimToTexels(area, column, row, texels);
     constexpr int32_t tile = maxBlockTexels - 1;  // a block holds one texel more each way
     for (int32_t top = area.top; top < area.bottom; top += tile)
         for (int32_t left = area.left; left < area.right; left += tile)
@@ -116,19 +131,28 @@ void drawBlocks(const Surface& target, const Texels& texels, PixelRect area, Sam
                       {column.index + (left - area.left), column.weight}, {row.index + (top - area.top), row.weight});
 }
 
-// The texels an image draw reads: owned straight pixels through the image's premultiplied copy.
-// `ink` is where they are not transparent: the copy's ink bounds, or the whole image.
-const uint32_t* drawablePixels(Image& image, bool* premultiplied, PixelRect* ink) {
-    *premultiplied = image.premultiplied;
-    *ink = boundsOf(image.surface);
-    if (image.premultiplied || !image.memory) return image.surface.pixels;
+// The texels an image draw reads.
+struct Drawable {
+    const uint32_t* pixels;  // texel (0, 0)
+    ptrdiff_t stride;
+    bool premultiplied;
+    PixelRect ink;  // where the texels are not transparent: the copy's ink bounds, or the whole image
+    bool ringed;    // a transparent texel lies in memory beyond each edge of the image
+};
+
+// Owned straight pixels are read through the image's premultiplied copy, which has a transparent
+// ring around it; other pixels where they lie.
+Drawable drawablePixels(Image& image) {
+    if (image.premultiplied || !image.memory)
+        return {image.surface.pixels, image.surface.stride, image.premultiplied, boundsOf(image.surface), false};
+    const int32_t width = image.surface.width, height = image.surface.height;
+    const ptrdiff_t stride = ptrdiff_t(width) + 2;
     if (!image.copyCurrent) {
-        const int32_t width = image.surface.width, height = image.surface.height;
-        image.premultipliedCopy.resize(size_t(width) * size_t(height));
+        image.premultipliedCopy.assign(size_t(stride) * (size_t(height) + 2), 0u);
         PixelRect bounds{width, height, 0, 0};
         for (int32_t y = 0; y < height; ++y) {
             const uint32_t* from = image.surface.row(y);
-            uint32_t* to = image.premultipliedCopy.data() + size_t(y) * size_t(width);
+            uint32_t* to = image.premultipliedCopy.data() + (y + 1) * stride + 1;
             for (int32_t x = 0; x < width; ++x) {
                 to[x] = premultiply(from[x]);
                 if (!(to[x] >> 24)) continue;
@@ -139,9 +163,24 @@ const uint32_t* drawablePixels(Image& image, bool* premultiplied, PixelRect* ink
         image.inkBounds = bounds;
         image.copyCurrent = true;
     }
-    *premultiplied = true;
-    *ink = image.inkBounds;
-    return image.premultipliedCopy.data();
+    return {image.premultipliedCopy.data() + stride + 1, stride, true, image.inkBounds, true};
+}
+
+// An unscaled draw of ringed texels onto a premultiplied target, worked out once for all of its
+// bands: the pixels it changes and the texel that the first of them samples first.
+struct BlockDraw {
+    Surface target;
+    PixelRect area;
+    const uint32_t* block;
+    ptrdiff_t stride;
+    uint32_t wx, wy;
+};
+
+// Blends the rows [top, bottom) of a block draw.
+void blendBlockRows(const BlockDraw& d, int32_t top, int32_t bottom) {
+    PixelRect rows{d.area.left, std::max(top, d.area.top), d.area.right, std::min(bottom, d.area.bottom)};
+    if (rows.empty()) return;
+    blendBlock(d.target, rows, d.block + (rows.top - d.area.top) * d.stride, int32_t(d.stride), d.wx, d.wy);
 }
 
 // An image draw, its texels worked out; see drawTexels.
@@ -194,10 +233,63 @@ void drawTexels(const ImageCall& c, int32_t top, int32_t bottom) {
     }
 }
 
+// Whether a draw samples every pixel with the same weights: the ratio of two sizes that were
+// floats is exactly 1.0 only where they are equal, so no division is needed.
+bool isUnscaled(const ImageCall& c) { return c.sw == c.dw && c.sh == c.dh; }
+
+// The block draw that blends what drawTexels would, for an unscaled draw of ringed texels onto a
+// premultiplied target, from the draw's reach; its area is empty where the draw changes nothing.
+BlockDraw blockDrawOf(const ImageCall& c, PixelRect area) {
+    // As drawTexels samples, its scale of exactly 1.0 left out.
+    Sample column = sampleAt((area.left + c.offset - c.dx) + c.sx - c.offset);
+    Sample row = sampleAt((area.top + c.offset - c.dy) + c.sy - c.offset);
+    trimToTexels(area, column, row, c.texels);
+    const uint32_t* block = c.texels.pixels + (row.index * c.texels.stride + column.index);
+    return BlockDraw{c.target, area, block, c.texels.stride, column.weight, row.weight};
+}
+
 // A pixel of an image as straight ARGB, whatever the image's format.
 uint32_t straightPixel(const Image& image, int32_t x, int32_t y) {
     uint32_t p = image.surface.row(y)[x];
     return image.premultiplied ? unpremultiply(p) : p;
+}
+
+// Any image draw but a glyph's, recoloured through `matrix` where there is one, run by
+// drawTexels; a function of its own, so that the glyphs' way through the call stays short.
+[[gnu::noinline]] void drawResampled(ImageCall draw, const DrawTarget& target, const Image& image,
+                                     const ColorMatrix* matrix, PixelRect reach, PixelOwner texelOwner) {
+    // A colour matrix recolours the straight texels once, into a copy of the source rectangle; a
+    // draw that shrinks a large picture samples few of them, and recolours each as it samples it.
+    std::vector<uint32_t> recoloured;
+    if (matrix) {
+        flushDeferredDrawing();  // the image's pixels may be a layer's
+        const Texels texels = draw.texels;
+        int32_t w = texels.right - texels.left, h = texels.bottom - texels.top;
+        int64_t samples = 4 * int64_t(reach.right - reach.left) * (reach.bottom - reach.top);
+        if (!isUnscaled(draw) && int64_t(w) * h > samples) {
+            draw.texels.recolour = matrix;
+        } else {
+            recoloured.resize(size_t(w) * size_t(h));
+            // Pictures have long runs of one colour, so the last result is kept.
+            uint32_t lastIn = 0, lastOut = transformTexel(0, *matrix);
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) {
+                    uint32_t in = straightPixel(image, texels.left + x, texels.top + y);
+                    if (in != lastIn) lastIn = in, lastOut = transformTexel(in, *matrix);
+                    recoloured[size_t(y) * size_t(w) + size_t(x)] = lastOut;
+                }
+            draw.texels = Texels{recoloured.data() - texels.left - ptrdiff_t(texels.top) * w,
+                                 w,
+                                 texels.left,
+                                 texels.top,
+                                 texels.right,
+                                 texels.bottom,
+                                 false};
+        }
+    }
+    const Texels& read = draw.texels;
+    PixelRows readRows{read.pixels, read.stride, read.right, read.top, read.bottom, texelOwner};
+    drawOrDefer<ImageCall, drawTexels>(draw, target.drawing(reach.top, reach.bottom, readRows));
 }
 
 }  // namespace
@@ -308,58 +400,41 @@ GpStatus WINGDIPAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, 
     // ink, unless a colour matrix could make them visible; a colour matrix reads the image's own
     // pixels, which it recolours.
     const Surface& source = i->surface;
-    bool premultipliedTexels = i->premultiplied;
-    PixelRect readable = boundsOf(source);
-    const uint32_t* drawable = recolour ? source.pixels : drawablePixels(*i, &premultipliedTexels, &readable);
-    Texels texels{drawable,
-                  source.stride,
+    const Drawable drawable = recolour
+                                  ? Drawable{source.pixels, source.stride, i->premultiplied, boundsOf(source), false}
+                                  : drawablePixels(*i);
+    const PixelRect& readable = drawable.ink;
+    Texels texels{drawable.pixels,
+                  drawable.stride,
                   std::max<int32_t>(readable.left, int32_t(std::floor(srcx))),
                   std::max<int32_t>(readable.top, int32_t(std::floor(srcy))),
                   int32_t(std::min<double>(readable.right, std::ceil(double(srcx) + srcwidth))),
                   int32_t(std::min<double>(readable.bottom, std::ceil(double(srcy) + srcheight))),
-                  premultipliedTexels};
+                  drawable.premultiplied};
     if (texels.right <= texels.left || texels.bottom <= texels.top) return Ok;
+    // With all the ink in the source rectangle, the texels beyond it are the copy's transparent ones.
+    texels.ringed = drawable.ringed && PixelRect{texels.left, texels.top, texels.right, texels.bottom} == readable;
     bool half = g->pixelOffset == PixelOffsetModeHalf || g->pixelOffset == PixelOffsetModeHighQuality;
     ImageCall draw{target.surface, target.premultiplied, texels, dstx, dsty, dstwidth, dstheight, srcx, srcy, srcwidth,
                    srcheight,      half ? 0.5 : 0.0};
     PixelRect reach = reachOf(draw);
     if (reach.empty()) return Ok;
-
-    // A colour matrix recolours the straight texels once, into a copy of the source rectangle; a
-    // draw that shrinks a large picture samples few of them, and recolours each as it samples it.
-    std::vector<uint32_t> recoloured;
-    if (recolour) {
-        flushDeferredDrawing();  // the image's pixels may be a layer's
-        int32_t w = texels.right - texels.left, h = texels.bottom - texels.top;
-        int64_t samples = 4 * int64_t(reach.right - reach.left) * (reach.bottom - reach.top);
-        bool unscaled = double(srcwidth) == double(dstwidth) && double(srcheight) == double(dstheight);
-        if (!unscaled && int64_t(w) * h > samples) {
-            draw.texels.recolour = &attributes->colorMatrix;
-        } else {
-            recoloured.resize(size_t(w) * size_t(h));
-            // Pictures have long runs of one colour, so the last result is kept.
-            uint32_t lastIn = 0, lastOut = transformTexel(0, attributes->colorMatrix);
-            for (int32_t y = 0; y < h; ++y)
-                for (int32_t x = 0; x < w; ++x) {
-                    uint32_t in = straightPixel(*i, texels.left + x, texels.top + y);
-                    if (in != lastIn) lastIn = in, lastOut = transformTexel(in, attributes->colorMatrix);
-                    recoloured[size_t(y) * size_t(w) + size_t(x)] = lastOut;
-                }
-            draw.texels = Texels{recoloured.data() - texels.left - ptrdiff_t(texels.top) * w,
-                                 w,
-                                 texels.left,
-                                 texels.top,
-                                 texels.right,
-                                 texels.bottom,
-                                 false};
-        }
-    }
     // The texels are the image's own, or a copy made for this call, or pixels the caller supplied,
     // which may be a layer's; a colour matrix is lent for the call.
     PixelOwner texelOwner = recolour ? PixelOwner::Lent : i->memory ? PixelOwner::Image : PixelOwner::Layer;
-    const Texels& read = draw.texels;
-    PixelRows readRows{read.pixels, read.stride, read.right, read.top, read.bottom, texelOwner};
-    drawOrDefer<ImageCall, drawTexels>(draw, target.drawing(reach.top, reach.bottom, readRows));
+    PixelRows readRows{texels.pixels, texels.stride, texels.right, texels.top, texels.bottom, texelOwner};
+
+    // A glyph's draw: its blend worked out once, whatever bands it is run in.
+    if (texels.ringed && target.premultiplied && isUnscaled(draw)) {
+        const BlockDraw block = blockDrawOf(draw, reach);
+        if (block.area.empty()) return Ok;
+        DrawingCall drawing = target.drawing(block.area.top, block.area.bottom, readRows);
+        drawing.runLeft = block.area.left, drawing.runRight = block.area.right;
+        drawOrDefer<BlockDraw, blendBlockRows>(block, drawing);
+        return Ok;
+    }
+
+    drawResampled(draw, target, *i, recolour ? &attributes->colorMatrix : nullptr, reach, texelOwner);
     return Ok;
 }
 

@@ -7,6 +7,8 @@
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/objects/object_table.h"
 
+struct DeviceContext;
+
 // A GDI+ bitmap: straight (non-premultiplied) ARGB unless `premultiplied`.
 struct Image {
     Surface surface;
@@ -90,7 +92,7 @@ struct DrawTarget {
     bool ready = false;
 
 private:
-    HDC dc_ = nullptr;
+    DeviceContext* context_ = nullptr;  // the device context drawn through, while it is open
 };
 
 // Source-over of a straight colour with alpha (both 0 to 255) onto a straight pixel.

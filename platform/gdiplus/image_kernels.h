@@ -3,8 +3,8 @@
 // weights per axis, and source-over onto premultiplied pixels. Every step rounds to 8 bits, so
 // that a whole block of pixels can be computed in 16-bit lanes that the compiler vectorises.
 //
-// An unscaled draw samples every pixel with the same two weights; its texels are gathered into
-// a block, and blendBlock computes all of its pixels with the widest vector instructions this
+// An unscaled draw samples every pixel with the same two weights; its texels, read in place or
+// gathered into a block, are blended by blendBlock with the widest vector instructions this
 // processor has. blendBlockPlain is its per-pixel twin, the reference that every vector version
 // must match bit for bit.
 #include <cstdint>
@@ -25,12 +25,10 @@ uint32_t bilinearSample(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, 
 // A premultiplied sample over a premultiplied pixel: sample + pixel × (255 − sample alpha) / 255.
 uint32_t overPremultiplied(uint32_t pixel, uint32_t sample);
 
-// The largest block blendBlock takes, in texels per side.
-constexpr int32_t maxBlockTexels = 40;
-
 // Blends the pixels of `area` in `target`: pixel (area.left + i, area.top + j) samples the block
-// texels (i, j), (i + 1, j), (i, j + 1) and (i + 1, j + 1). The block holds premultiplied texels,
-// `stride` words a row, one more row and column than the area.
+// texels (i, j), (i + 1, j), (i, j + 1) and (i + 1, j + 1) with the weights wx and wy (0 to 255)
+// of the second column and row. The block holds premultiplied texels, `stride` words a row, one
+// more row and column than the area; no texel outside them is read.
 void blendBlock(const Surface& target, PixelRect area, const uint32_t* block, int32_t stride, uint32_t wx, uint32_t wy);
 void blendBlockPlain(const Surface& target, PixelRect area, const uint32_t* block, int32_t stride, uint32_t wx,
                      uint32_t wy);
