@@ -14,19 +14,7 @@ namespace {
 
 class PngDecodeTest : public PictureDecodeTest {};
 
-TEST_F(PngDecodeTest, SmallPngKeepsStraightColourAndAlpha) {
-    std::vector<RgbaPixel> pixels = {{0xFF, 0x80, 0x00, 0xFF}, {0x12, 0x34, 0x56, 0x80}, {0xFF, 0xFF, 0xFF, 0x00},
-                                     {0x01, 0x02, 0x03, 0x4B}, {0x00, 0x00, 0xFF, 0x4C}, {0x00, 0x00, 0x00, 0xFF}};
-    GpBitmap* bitmap = nullptr;
-    ASSERT_EQ(decode(encodePng(pixels, 3, 2), &bitmap), Ok);
-    REAL w = 0, h = 0;
-    ASSERT_EQ(GdipGetImageDimension(bitmap, &w, &h), Ok);
-    EXPECT_EQ(w, 3.0f);
-    EXPECT_EQ(h, 2.0f);
-    const uint32_t expected[6] = {0xFFFF8000, 0x80123456, 0x00FFFFFF, 0x4B010203, 0x4C0000FF, 0xFF000000};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(argbAt(bitmap, i % 3, i / 3), expected[i]) << "pixel " << i;
-    EXPECT_EQ(GdipDisposeImage(bitmap), Ok);
-}
+TEST_F(PngDecodeTest, SmallPngKeepsStraightColourAndAlpha) { expectSmallPixels(encodePng(smallPixels(), 3, 2)); }
 
 // The committed picture: its real size, a transparent background and opaque shapes.
 TEST_F(PngDecodeTest, CommittedPicture) {

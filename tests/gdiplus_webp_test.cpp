@@ -15,20 +15,8 @@ namespace {
 
 class WebpDecodeTest : public PictureDecodeTest {};
 
-const std::vector<RgbaPixel> smallPixels = {{0xFF, 0x80, 0x00, 0xFF}, {0x12, 0x34, 0x56, 0x80},
-                                            {0xFF, 0xFF, 0xFF, 0x00}, {0x01, 0x02, 0x03, 0x4B},
-                                            {0x00, 0x00, 0xFF, 0x4C}, {0x00, 0x00, 0x00, 0xFF}};
-
 TEST_F(WebpDecodeTest, LosslessKeepsStraightColourAndAlpha) {
-    GpBitmap* bitmap = nullptr;
-    ASSERT_EQ(decode(encodeWebp(smallPixels, 3, 2, true), &bitmap), Ok);
-    REAL w = 0, h = 0;
-    ASSERT_EQ(GdipGetImageDimension(bitmap, &w, &h), Ok);
-    EXPECT_EQ(w, 3.0f);
-    EXPECT_EQ(h, 2.0f);
-    const uint32_t expected[6] = {0xFFFF8000, 0x80123456, 0x00FFFFFF, 0x4B010203, 0x4C0000FF, 0xFF000000};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(argbAt(bitmap, i % 3, i / 3), expected[i]) << "pixel " << i;
-    EXPECT_EQ(GdipDisposeImage(bitmap), Ok);
+    expectSmallPixels(encodeWebp(smallPixels(), 3, 2, true));
 }
 
 // The tests' disc as lossless WebP is the PNG's bitmap exactly; as lossy WebP it stays opaque and
@@ -79,7 +67,8 @@ std::vector<uint8_t> webpWithSize(std::vector<uint8_t> file, uint32_t width, uin
 // The size rule that PNG and JPEG keep, from the header alone; and what is not a still WebP
 // picture, read whole, gives no bitmap.
 TEST_F(WebpDecodeTest, RefusedFiles) {
-    const std::vector<uint8_t> good = encodeWebp(std::vector<RgbaPixel>(64 * 64, {0x80, 0x40, 0x20, 0xFF}), 64, 64, true);
+    const std::vector<uint8_t> good =
+        encodeWebp(std::vector<RgbaPixel>(64 * 64, {0x80, 0x40, 0x20, 0xFF}), 64, 64, true);
     std::vector<RgbaPixel> pixels(48 * 32);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = {uint8_t(i * 7), uint8_t(i / 3), uint8_t(i * 13), 0xFF};
     const std::vector<uint8_t> lossy = encodeWebp(pixels, 48, 32, false);

@@ -10,6 +10,7 @@
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/objects/object_table.h"
 #include "platform/win32/com_stream.h"
+#include "tools/png_writer.h"
 
 class PictureDecodeTest : public testing::Test {
 protected:
@@ -58,6 +59,25 @@ protected:
             GdipDisposeImage(bitmap);
         }
         return decoded;
+    }
+
+    // Six pixels, 3 × 2, of every kind of alpha: for a lossless format to keep as they are.
+    static std::vector<RgbaPixel> smallPixels() {
+        return {{0xFF, 0x80, 0x00, 0xFF}, {0x12, 0x34, 0x56, 0x80}, {0xFF, 0xFF, 0xFF, 0x00},
+                {0x01, 0x02, 0x03, 0x4B}, {0x00, 0x00, 0xFF, 0x4C}, {0x00, 0x00, 0x00, 0xFF}};
+    }
+
+    // The bytes of smallPixels decoded: 3 × 2 and each pixel straight ARGB as it was.
+    void expectSmallPixels(const std::vector<uint8_t>& bytes) {
+        GpBitmap* bitmap = nullptr;
+        ASSERT_EQ(decode(bytes, &bitmap), Ok);
+        REAL w = 0, h = 0;
+        ASSERT_EQ(GdipGetImageDimension(bitmap, &w, &h), Ok);
+        EXPECT_EQ(w, 3.0f);
+        EXPECT_EQ(h, 2.0f);
+        const uint32_t expected[6] = {0xFFFF8000, 0x80123456, 0x00FFFFFF, 0x4B010203, 0x4C0000FF, 0xFF000000};
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(argbAt(bitmap, i % 3, i / 3), expected[i]) << "pixel " << i;
+        EXPECT_EQ(GdipDisposeImage(bitmap), Ok);
     }
 
     static uint32_t argbAt(GpBitmap* bitmap, int x, int y) {
