@@ -4,8 +4,8 @@
 // setting added to the table but missing at a door, or named differently there, fails.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -26,13 +26,17 @@ std::string sourceText(const std::string& path) {
     return text.str();
 }
 
-// The first group of each match of `pattern` in `text`.
-Names matches(const std::string& text, const std::string& pattern) {
+bool isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The words (letters, digits, '_') that follow each `before` in `text` and are followed by
+// `after`. (std::regex would read better, but GCC 12 warns inside it under the sanitizers.)
+Names wordsBetween(const std::string& text, const std::string& before, const std::string& after) {
     Names found;
-    const std::regex expression(pattern);
-    for (auto match = std::sregex_iterator(text.begin(), text.end(), expression); match != std::sregex_iterator();
-         ++match)
-        found.insert((*match)[1]);
+    for (size_t at = text.find(before); at != std::string::npos; at = text.find(before, at + 1)) {
+        size_t start = at + before.size(), end = start;
+        while (end < text.size() && isWordCharacter(text[end])) ++end;
+        if (end > start && text.compare(end, after.size(), after) == 0) found.insert(text.substr(start, end - start));
+    }
     return found;
 }
 
@@ -72,42 +76,43 @@ TEST(SettingDoors, EverySettingAtEachOfItsDoorsUnderItsName) {
         EXPECT_EQ(line.ok, bool(row.doors & SaverDoor)) << option << ": " << line.error;
         EXPECT_EQ(saverUsage().find("  " + option + " ") != std::string::npos, bool(row.doors & SaverDoor)) << option;
     }
-    // The xscreensaver description offers each as the command line names it.
-    const std::string description = sourceText("scripts/deluge-saver.xml");
-    EXPECT_EQ(matches(description, "id=\"(\\w+)\""), namesAt(SaverDoor)) << "scripts/deluge-saver.xml";
-    EXPECT_EQ(matches(description, "<(?:number|boolean|string|file)[^>]*arg(?:-set)?=\"-(\\w+)(?: %)?\""),
-              namesAt(SaverDoor))
-        << "scripts/deluge-saver.xml";
+    // The xscreensaver description offers each as the command line names it (its command aside).
+    std::string description = sourceText("scripts/deluge-saver.xml");
+    description.erase(0, description.find("/>"));
+    Names arguments = wordsBetween(description, "arg=\"-", " %\"");
+    arguments.merge(wordsBetween(description, "arg-set=\"-", "\""));
+    EXPECT_EQ(wordsBetween(description, " id=\"", "\""), namesAt(SaverDoor)) << "scripts/deluge-saver.xml";
+    EXPECT_EQ(arguments, namesAt(SaverDoor)) << "scripts/deluge-saver.xml";
 
     // The Windows screensaver keeps each under its registry name, with a control of its dialog.
-    Names stored, controls;
+    Names stored, controls, inTemplate;
     for (const auto& [name, value] : storedOf(RainSettings{})) stored.insert(name);
     for (const SaverDialogControl& control : saverDialogControls) controls.insert(control.field);
     EXPECT_EQ(stored, registryNames);
     EXPECT_EQ(controls, registryNames) << "platform/win32/saver_settings_dialog_controls.h";
-    EXPECT_EQ(matches(sourceText("platform/win32/saver_settings_dialog.rc"), "(SAVER_SETTINGS_[A-Z]+),").size(),
-              std::size(saverDialogControls))
-        << "a control in the dialog's template for each";
+    const std::string dialog = sourceText("platform/win32/saver_settings_dialog.rc");
+    for (const std::string& id : wordsBetween(dialog, "SAVER_SETTINGS_", ","))
+        if (id.find('_') == std::string::npos) inTemplate.insert(id);  // not a button beside a field
+    EXPECT_EQ(inTemplate.size(), std::size(saverDialogControls)) << "a control in the dialog's template for each";
 
     // The page hands over each of its settings, and its panel has a control for each of the panel's.
-    EXPECT_EQ(matches(between(sourceText("web/rain-page.js"), "const delugeRainNames = [", "];"), "'(\\w+)'"),
+    EXPECT_EQ(wordsBetween(between(sourceText("web/rain-page.js"), "const delugeRainNames = [", "];"), "'", "'"),
               namesAt(PageDoor))
         << "web/rain-page.js";
     const std::string panel = between(sourceText("web/rain.html"), "<form id=\"settings\"", "</form>");
-    Names inPanel = matches(panel, "(?:name|data-kind)=\"(\\w+)\"");
+    Names inPanel = wordsBetween(panel, "name=\"", "\"");
+    inPanel.merge(wordsBetween(panel, "data-kind=\"", "\""));
     Names settingsInPanel;
     for (const std::string& name : names)
         if (inPanel.count(name)) settingsInPanel.insert(name);
     EXPECT_EQ(settingsInPanel, namesAt(PanelDoor)) << "web/rain.html";
 
     // The wallpaper hosts: the properties the page takes and those the two packages offer.
-    EXPECT_EQ(
-        matches(between(sourceText("web/wallpaper-hosts.js"), "const delugeHostProperties = {", "};"), "\\n  (\\w+):"),
-        namesAt(HostsDoor))
-        << "web/wallpaper-hosts.js";
-    EXPECT_EQ(matches(sourceText("web/wallpaper/LivelyProperties.json"), "\\n  \"(\\w+)\":"), namesAt(HostsDoor))
+    const std::string hosts = between(sourceText("web/wallpaper-hosts.js"), "const delugeHostProperties = {", "};");
+    EXPECT_EQ(wordsBetween(hosts, "\n  ", ":"), namesAt(HostsDoor)) << "web/wallpaper-hosts.js";
+    EXPECT_EQ(wordsBetween(sourceText("web/wallpaper/LivelyProperties.json"), "\n  \"", "\":"), namesAt(HostsDoor))
         << "web/wallpaper/LivelyProperties.json";
-    EXPECT_EQ(matches(sourceText("web/wallpaper/project.json"), "\"(\\w+)\": \\{ \"order\""), namesAt(HostsDoor))
+    EXPECT_EQ(wordsBetween(sourceText("web/wallpaper/project.json"), "\"", "\": { \"order\""), namesAt(HostsDoor))
         << "web/wallpaper/project.json";
 }
 
