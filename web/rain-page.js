@@ -23,6 +23,7 @@ const delugeRainProgram = { program: 'deluge-rain', factory: 'createDelugeRain' 
 const delugeRainNames = ['scale', 'fps', 'music', 'maxfps', 'message', 'glyphs', 'color', 'picture', 'module',
                          'speed', 'streams', 'trail', 'background', 'clock'];
 const delugeRainSettings = Object.fromEntries(delugeRainNames.map((name) => [name, '']));
+const delugeRainWrittenTexts = ['message', 'glyphs'];
 const delugeOwnKinds = ['picture', 'module'];
 const delugeOwnFiles = { picture: null, module: null };  // kind: { name, bytes } or null
 const delugeOwnLargest = 100 * 1024 * 1024;
@@ -336,8 +337,11 @@ const delugeRainPanel = {
     const taken = delugeRainTaken() || delugeRainSettings;
     for (const name of delugeRainNames.filter((n) => form.elements[n])) {
       const control = form.elements[name];
-      if (control.type === 'checkbox') control.checked = taken[name] === '1';
-      else if (taken[name] !== '' || control.type === 'text') control.value = taken[name];
+      // The message and the glyphs show as written: the program leaves out what its fonts lack
+      // until the whole fonts are loaded.
+      const value = delugeRainWrittenTexts.includes(name) ? delugeRainSettings[name] : taken[name];
+      if (control.type === 'checkbox') control.checked = value === '1';
+      else if (value !== '' || control.type === 'text') control.value = value;
       const shown = form.elements[`${name}Shown`];
       if (shown) shown.value = control.value;
     }

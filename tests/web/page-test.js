@@ -915,10 +915,13 @@ const cases = {
           document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
         }
       }, png);
-      const picture = '/own/picture/1/<b>song<_b>.it', module = '/own/module/2/photo.png';
-      await until('the dropped files handed over', () => page.evaluate((p, m) =>
-        delugeRainHanded.includes(`picture=${encodeURIComponent(p)}`) && delugeRainHanded.includes(`module=${encodeURIComponent(m)}`),
-      picture, module), 5);
+      // Each in a folder numbered by its choice, 1 and 2 in the order their bytes were read.
+      const [picture, module] = await until('the dropped files handed over', () => page.evaluate(() => {
+        const handed = new URLSearchParams(delugeRainHanded);
+        const paths = [handed.get('picture'), handed.get('module')];
+        return /^\/own\/picture\/[12]\/<b>song<_b>\.it$/.test(paths[0]) && /^\/own\/module\/[12]\/photo\.png$/.test(paths[1]) &&
+          paths;
+      }), 5);
       const written = await page.evaluate((p, m) => [p, m].map((file) => Array.from(delugeModule.FS.readFile(file).subarray(0, 4))),
                                           picture, module);
       assert.deepStrictEqual(written, [[0x89, 0x50, 0x4E, 0x47], Array.from(Buffer.from('not '))], 'the files written');
