@@ -91,12 +91,12 @@ enum RainDoor : uint8_t {
 
 enum class RainSettingKind : uint8_t {
     Whole,       // a whole number from `low` to `high`
-    Decimal,     // a number from `low` to `high`, with at most two decimals
+    Decimal,     // a number from `low` to `high`, taken to the nearest hundredth
     Switch,      // 0 or 1; an option without a value at the command lines
     File,        // the name of a file that exists
     Text,        // a line of UTF-8
     Colors,      // RRGGBB, up to mostRainColors of them separated by commas, or rainbow
-    Background,  // RRGGBB, none, or (on the page) transparent
+    Background,  // hatch, RRGGBB, none, or (on the page) transparent
 };
 
 // One setting at every door. Its name is the same at each: the saver's -name, the frame tool's
@@ -122,7 +122,8 @@ const RainSettingRow* rainSettingNamed(std::string_view name);
 
 // Reads one setting from the text a door holds for it, as its row says:
 // - whole numbers and switches in one to three decimal digits (four for more than 999); the
-//   frame rate from 1 up, more than fullFrameRate being fullFrameRate; decimals such as 0.25;
+//   frame rate from 1 up, more than fullFrameRate being fullFrameRate; decimals such as 0.25,
+//   to the nearest hundredth (a slider may give 1.500000);
 // - the picture and the module as the name of a file that exists, kept as its full path ("":
 //   none); whether it is a picture, or a module the sound library plays, is judged when it is
 //   opened (openPictureSetting, the doors' music);
@@ -131,7 +132,7 @@ const RainSettingRow* rainSettingNamed(std::string_view name);
 // - the glyphs as 1 to mostRainGlyphs characters of UTF-8;
 // - the colour as RRGGBB in hexadecimal, with or without a leading '#', up to mostRainColors of
 //   them separated by commas (a gradient), or "rainbow";
-// - the background as RRGGBB, "none", or at the page "transparent".
+// - the background as "hatch", RRGGBB, "none", or at the page "transparent".
 // Characters that no installed font has (those beyond U+FFFF among them), and control characters
 // among the glyphs, are left out of the message and the glyphs.
 // Returns "" when the text was taken as it is; otherwise one line that begins with the setting's
