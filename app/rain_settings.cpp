@@ -62,13 +62,16 @@ std::string decimalText(float value) {
     return out;
 }
 
+// A row's range as the lines and the usages write it: "1 to 8", "0.25 to 4".
+std::string rangeText(const RainSettingRow& row) { return decimalText(row.low) + " to " + decimalText(row.high); }
+
 // A whole number in its row's range (three digits, or four where the range goes past 999).
 std::string readWhole(int32_t& value, const RainSettingRow& row, std::string_view text) {
     const int32_t low = int32_t(row.low), high = int32_t(row.high);
     int32_t number = wholeNumber(text, high > 999 ? 4 : 3);
     if (number < low || number > high) {
         value = int32_t(std::strtol(row.defaultText, nullptr, 10));
-        return "not a number from " + std::to_string(low) + " to " + std::to_string(high) + ": " + shown(text);
+        return "not a number from " + rangeText(row) + ": " + shown(text);
     }
     value = number;
     return {};
@@ -91,7 +94,7 @@ std::string readDecimal(float& value, const RainSettingRow& row, std::string_vie
     int32_t total = units * 100 + hundredths;
     if (!parsed || total < int32_t(row.low * 100) || total > int32_t(row.high * 100)) {
         value = std::strtof(row.defaultText, nullptr);
-        return "not a number from " + decimalText(row.low) + " to " + decimalText(row.high) + ": " + shown(text);
+        return "not a number from " + rangeText(row) + ": " + shown(text);
     }
     value = float(total) / 100;
     return {};
@@ -404,11 +407,7 @@ std::string rainSettingUsage(RainDoor door, const char* dashes) {
         option.resize(std::max<size_t>(option.size() + 1, 20), ' ');
         std::string help = row.help;
         if (row.kind == RainSettingKind::Whole || row.kind == RainSettingKind::Decimal)
-            help += std::string(", ") +
-                    (row.kind == RainSettingKind::Whole ? std::to_string(int32_t(row.low)) : decimalText(row.low)) +
-                    " to " +
-                    (row.kind == RainSettingKind::Whole ? std::to_string(int32_t(row.high)) : decimalText(row.high)) +
-                    " (default " + row.defaultText + ")";
+            help += ", " + rangeText(row) + " (default " + row.defaultText + ")";
         else if (row.kind != RainSettingKind::Switch && row.emptyMeans[0])
             help += std::string(" (default: ") + row.emptyMeans + ")";
         usage += option + help + "\n";
