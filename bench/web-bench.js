@@ -11,7 +11,10 @@
 // web_browser_cpu_percent_800x500: the same for all of the browser's processes (its GPU process,
 // which composites, and its audio service among them); web_main_thread_ms_per_s: the time the
 // page's main thread spent in tasks over those 10 s, a second, as the browser's own performance
-// timeline counts it (DevTools' TaskDuration); web_paused_cpu_percent: the same page's process while the page is hidden behind
+// timeline counts it (DevTools' TaskDuration); web_floor_cpu_percent_800x500: the same for
+// web-floor.html, a page that only shows an 800 x 500 frame 30 times a second the page's way, the
+// least any page showing the rain could cost, and web_floor_vs_native_30fps, it against the native
+// demo; web_paused_cpu_percent: the same page's process while the page is hidden behind
 // another tab, which pauses it (target: at most 0.5). web_ready_ms: from the start of loading index.html from a local server to the
 // question on the page (target: at most 2000), the median of 5 loads. web_site_bytes: what
 // index.html loads, each file gzip-compressed.
@@ -44,6 +47,7 @@ async function main() {
   console.log(`web_site_bytes: ${bytes}`);
 
   const server = await serve(site);
+  const floorServer = await serve(__dirname);
   const browser = await launch(webBuild, 'chromium');
   try {
     const url = `http://127.0.0.1:${server.address().port}/index.html`;
@@ -91,9 +95,20 @@ async function main() {
     await cover.bringToFront();
     await new Promise((resolve) => setTimeout(resolve, 1000));
     console.log(`web_paused_cpu_percent: ${(await pageCpuPercent(browser, 10, [pageProcess])).toFixed(2)}`);
+
+    // The floor alone in the browser: the demo's page and its cover closed.
+    await page.close();
+    await cover.close();
+    const floor = await browser.newPage();
+    await floor.goto(`http://127.0.0.1:${floorServer.address().port}/web-floor.html`);
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    const floorPercent = await pageCpuPercent(browser, 10);
+    console.log(`web_floor_cpu_percent_800x500: ${floorPercent.toFixed(1)}`);
+    if (nativeCpu) console.log(`web_floor_vs_native_30fps: ${(floorPercent / Number(nativeCpu)).toFixed(2)}`);
   } finally {
     await closeBrowser(browser);
     server.close();
+    floorServer.close();
   }
 }
 
